@@ -1,0 +1,44 @@
+#include "files/TextFile.h"
+
+#include "files/BinaryFile.h"
+#include "files/Cp932.h"
+
+namespace veltrano {
+
+Lines SplitTextLines(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  Lines lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(text.substr(start));
+      break;
+    }
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+  }
+  return lines;
+}
+
+Lines ReadTextLines(const std::string& path) {
+  const Bytes bytes = ReadBinaryFile(path);
+  const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return SplitTextLines(Cp932ToUtf8(raw.substr(0, raw.find('\0'))));
+}
+
+std::string TextFileBytes(const Lines& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return Utf8ToCp932(text);
+}
+
+void WriteTextLines(const std::string& path, const Lines& lines) {
+  WriteFileReplacing(path, TextFileBytes(lines));
+}
+
+}  // namespace veltrano

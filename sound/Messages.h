@@ -1,0 +1,17 @@
+#pragma once
+// Fixed texts that the front ends show in message boxes (and veltrano-cli prints).
+
+namespace veltrano {
+
+inline constexpr const char* kMsgInvalidFile = "正常なファイルではありません";
+inline constexpr const char* kMsgInvalidData = "不正なデータです";
+inline constexpr const char* kMsgDone = "完了";
+inline constexpr const char* kMsgInvalidAddress = "アドレスが不正です";
+inline constexpr const char* kMsgTooManyTracks = "トラック数が255を越えています";
+inline constexpr const char* kMsgNoTrackList = "正しいリストファイルが読み込まれていません";
+inline constexpr const char* kMsgSizeOver = "書き込み中にNSFファイルのサイズをオーバーしました";
+inline constexpr const char* kMsgInvalidTrackFile = "不正なトラックファイルです";
+inline constexpr const char* kMsgChooseRomType = "書き込み先ROMの種類を選択して下さい";
+inline constexpr const char* kMsgInvalidRomSize = "ROMのファイルサイズが不正です";
+
+}  // namespace veltrano

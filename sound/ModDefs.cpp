@@ -1,0 +1,88 @@
+#include "sound/ModDefs.h"
+
+#include <array>
+
+#include "files/TextFile.h"
+#include "sound/Errors.h"
+#include "sound/Messages.h"
+#include "sound/Numbers.h"
+#include "sound/TrackTable.h"
+#include "sound/TrackText.h"
+
+namespace veltrano {
+
+namespace {
+
+std::array<std::uint8_t, kModDefNumbers> modDefUsedFlags{};
+
+// Sound-data offset of definition n, for a table at tableAddress.
+long RecordOffset(int tableAddress, int n) {
+  return static_cast<long>(tableAddress) - kSoundBase + static_cast<long>(kModDefSize) * n;
+}
+
+std::string RecordText(ConstByteSpan data, long offset, int n) {
+  if (offset < 0 || offset + kModDefSize > static_cast<long>(data.size()))
+    throw Exception("モジュレーション定義" + Hex2(n) + "がNSFファイルの範囲外にあります");
+  std::string text;
+  for (int i = 0; i < kModDefSize; ++i) {
+    if (i > 0) text += ' ';
+    text += Hex2(data[static_cast<size_t>(offset + i)]);
+  }
+  return text;
+}
+
+int TableAddressOf(ConstByteSpan data) {
+  const int at = kModDefAddressOffset - kNsfHeaderSize;
+  if (data.size() < static_cast<size_t>(at + 2)) throw InvalidNsfException(kMsgInvalidFile);
+  return data[at] * 256 + data[at + 1];
+}
+
+}  // namespace
+
+std::string ModDefText(int n, ConstByteSpan data) {
+  return RecordText(data, RecordOffset(TableAddressOf(data), n), n);
+}
+
+bool ModDefLines(ConstByteSpan image, Lines& lines) {
+  const int count = ModDefCount(image);
+  if (count < 0 || count > 255) return false;
+  const ConstByteSpan data = SoundData(image);
+  lines.clear();
+  for (int n = 0; n < count; ++n)
+    lines.push_back(ModDefText(n, data) + "\t\t// " + Hex2(n));
+  return true;
+}
+
+bool DecodeModDefs(const std::string& fileName, ConstByteSpan image) {
+  Lines lines;
+  if (!ModDefLines(image, lines)) return false;
+  WriteTextLines(fileName, lines);
+  return true;
+}
+
+int EncodeModDefLines(const Lines& lines, const std::string& fileName, int startOffset,
+                      ByteSpan buffer) {
+  long position = startOffset;
+  for (std::string line : lines) {
+    StripLine(line);
+    if (line.empty()) continue;
+    if (position < 0 || position + kModDefSize > static_cast<long>(buffer.size()))
+      throw Exception(WithFileName(fileName, kMsgSizeOver));
+    for (int i = 0; i < kModDefSize; ++i)
+      buffer[static_cast<size_t>(position + i)] = ReadByteField(line);
+    position += kModDefSize;
+  }
+  return static_cast<int>(position - startOffset);
+}
+
+int EncodeModDefs(const std::string& fileName, int startOffset, ByteSpan buffer) {
+  return EncodeModDefLines(ReadTextLines(fileName), fileName, startOffset, buffer);
+}
+
+void ClearModDefUsedFlags() { modDefUsedFlags.fill(0); }
+
+void MarkModDefUsed(int n) { modDefUsedFlags.at(static_cast<size_t>(n & 0xFF)) = 1; }
+
+bool IsModDefUsed(int n) { return modDefUsedFlags.at(static_cast<size_t>(n)) != 0; }
+
+}  // namespace veltrano

@@ -1,0 +1,19 @@
+#pragma once
+// Numbers as users type them and text files hold them: hexadecimal, no prefix.
+
+#include <cstdint>
+#include <string>
+
+namespace veltrano {
+
+// Reads "$" followed by text as the platform's integer parse does: one to eight
+// significant hex digits in either case, nothing else. Throws ConvertException
+// "'$text' は整数ではありません". Values of 2^31 and above are returned unsigned.
+std::uint32_t ParseHex(const std::string& text);
+
+// Upper-case hex, zero-padded to at least `digits` digits.
+std::string HexMin(std::uint32_t value, int digits);
+inline std::string Hex2(int value) { return HexMin(static_cast<std::uint32_t>(value), 2); }
+inline std::string Hex4(int value) { return HexMin(static_cast<std::uint32_t>(value), 4); }
+
+}  // namespace veltrano

@@ -1,0 +1,57 @@
+#pragma once
+// What all track text files share: line preparation (comments, blanks, text
+// definitions), and the assemblers' module-wide label tables.
+
+#include <cstdint>
+#include <string>
+
+#include "sound/RockmanNsfConst.h"
+
+namespace veltrano {
+
+bool IsBlank(char c);
+
+// Cuts the comment from the first "//" and trims blanks at both ends.
+void StripLine(std::string& text);
+// Removes the blanks before the first non-blank; a text of blanks alone stays as it is.
+void TrimLeftBlanks(std::string& text);
+void TrimRightBlanks(std::string& text);
+// Returns the next word and removes it, and the blanks after it, from the front.
+std::string NextToken(std::string& text);
+// Replaces every defined word by its value; stops at the first empty word.
+std::string ExpandDefinitions(std::string text);
+// Prepares every line in place: strips it, turns a definition line into an empty
+// line (recording the definition), expands all others.
+void PreprocessTrackText(Lines& lines);
+// Empties the DefinitionTable.
+void ClearDefinitionTable();
+
+// Two characters (code points) after any blanks, removed from the front of text: the
+// field that the sound-effect and definition formats read as one byte.
+std::string TakeByteField(std::string& text);
+// TakeByteField read as a hexadecimal number, low eight bits.
+std::uint8_t ReadByteField(std::string& text);
+
+// One entry of LabelTable: name (empty = free) and address (0 = not yet defined).
+struct THashtable {
+  std::string name;
+  std::int32_t address = 0;
+};
+
+void ResetLabelTables();
+// Index of the label's entry; a name met for the first time takes the next free entry
+// with address 0. Throws when all entries are taken.
+int FindOrAddLabel(const std::string& name);
+// Defines the label at address; throws DuplicationLabelDefineException (with the file
+// line) when it is already defined.
+void DefineLabel(const std::string& name, std::int32_t address, int fileLine);
+const THashtable& LabelEntry(int index);
+// Records a jump command's buffer offset; throws when all slots are taken.
+void AddLabelFixup(std::int32_t offset);
+int LabelFixupCount();
+std::int32_t LabelFixup(int slot);
+
+void SetCurrentTrackFileName(const std::string& fileName);
+const std::string& CurrentTrackFileName();
+
+}  // namespace veltrano

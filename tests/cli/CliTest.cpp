@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+
+#include "support/CliRun.h"
+#include "support/TempDir.h"
+#include "support/TestNsf.h"
+
+namespace veltrano {
+namespace {
+
+using test::RunCli;
+using test::TempDir;
+using test::TestNsf;
+
+TestNsf ThreeTracks() {
+  TestNsf nsf;
+  nsf.Table(0x8A49, {0x8A51, 0, 0x8A60}).At(0x8A49, {1, 2, 3, 4, 5, 6, 7, 8});
+  nsf.At(0x8A51, {0x00}).At(0x8A60, {0x0A, 0xFF});
+  return nsf;
+}
+
+TEST(Cli, TracksListsIndexAddressAndKind) {
+  TempDir dir;
+  ThreeTracks().Save(dir / "x.nsf");
+  const auto run = RunCli({"tracks", dir / "x.nsf"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "tracks: 3\n00(0) $8A51 music\n01(1) $0000 null\n02(2) $8A60 se\n");
+}
+
+TEST(Cli, TracksRefusesAForeignFile) {
+  TempDir dir;
+  test::WriteFileText(dir / "x.nsf", "");
+  const auto run = RunCli({"tracks", dir / "x.nsf"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "正常なファイルではありません\n");
+  EXPECT_EQ(run.out, "");
+}
+
+TEST(Cli, ModDefsWritesNextToTheNsfOrToTheGivenFile) {
+  TempDir dir;
+  ThreeTracks().Save(dir / "a.b.nsf");
+  auto run = RunCli({"moddefs", dir / "a.b.nsf"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, dir / "a.b_moddef.txt\n");
+  EXPECT_EQ(test::ReadFileText(dir / "a.b_moddef.txt"), "01 02 03 04 05 06 07 08\t\t// 00\r\n");
+  run = RunCli({"moddefs", dir / "a.b.nsf", dir / "m.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(test::ReadFileText(dir / "m.txt"), "01 02 03 04 05 06 07 08\t\t// 00\r\n");
+}
+
+TEST(Cli, ModDefsRefusesABadCountAndWritesNothing) {
+  TempDir dir;
+  TestNsf nsf;
+  nsf.Table(0x8A45, {0});
+  nsf.Save(dir / "x.nsf");
+  const auto run = RunCli({"moddefs", dir / "x.nsf"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "不正なデータです\n");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"x.nsf"});
+}
+
+TEST(Cli, AWrongCommandLineGivesUsageAndStatus2) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{}, {"frobnicate"}, {"tracks"}, {"tracks", "a", "b"}}) {
+    const auto run = RunCli(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("usage:"), std::string::npos);
+  }
+  EXPECT_EQ(RunCli({"--help"}).status, 0);
+  const auto version = RunCli({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("veltrano-cli ", 0), 0u);
+}
+
+TEST(Cli, AMissingFileIsAFailureNamingIt) {
+  TempDir dir;
+  const auto run = RunCli({"tracks", dir / "none.nsf"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind(dir / "none.nsf\r\nファイルを開けません", 0), 0u);
+}
+
+}  // namespace
+}  // namespace veltrano

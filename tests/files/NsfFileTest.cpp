@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "files/NsfFile.h"
+#include "sound/Errors.h"
+#include "support/TempDir.h"
+#include "support/TestNsf.h"
+
+namespace veltrano {
+namespace {
+
+using test::TempDir;
+using test::TestNsf;
+
+TestNsf TwoTracks() {
+  TestNsf nsf;
+  nsf.Table(0x8A47, {0x8A47, 0}).At(0x8A47, {0x0A, 0xFF});
+  return nsf;
+}
+
+TEST(LoadNsf, FillsBothImagesAndSaveNsfWritesTheSameFile) {
+  TempDir dir;
+  TwoTracks().Save(dir / "a.nsf");
+  LoadNsf(dir / "a.nsf");
+  EXPECT_EQ(NsfImage(), TwoTracks().image());
+  EXPECT_EQ(BuildImage(), TwoTracks().image());
+  EXPECT_EQ(ListedTrackCount(), 2);
+  EXPECT_EQ(LoadedNsfPath(), dir / "a.nsf");
+  SaveNsf(dir / "b.nsf");
+  EXPECT_EQ(test::ReadFileBytes(dir / "b.nsf"), TwoTracks().image());
+}
+
+TEST(LoadNsf, ImagesAreIndependentCopies) {
+  TempDir dir;
+  TwoTracks().Save(dir / "a.nsf");
+  LoadNsf(dir / "a.nsf");
+  NsfImage()[0x100] = 0x55;
+  EXPECT_EQ(BuildImage()[0x100], 0);
+}
+
+TEST(LoadNsf, AFileThatCannotBeReadLeavesTheLoadedImage) {
+  TempDir dir;
+  TwoTracks().Save(dir / "a.nsf");
+  LoadNsf(dir / "a.nsf");
+  EXPECT_THROW(LoadNsf(dir / "missing.nsf"), FileException);
+  EXPECT_EQ(NsfImage(), TwoTracks().image());
+  EXPECT_EQ(ListedTrackCount(), 2);
+}
+
+TEST(LoadNsf, AFileOfAnotherLayoutIsRefusedAndEmptiesTheImages) {
+  TempDir dir;
+  TwoTracks().Save(dir / "a.nsf");
+  LoadNsf(dir / "a.nsf");
+  test::WriteFileText(dir / "text.nsf", "not an nsf");
+  EXPECT_THROW(LoadNsf(dir / "text.nsf"), InvalidNsfException);
+  EXPECT_TRUE(NsfImage().empty());
+  EXPECT_TRUE(BuildImage().empty());
+  EXPECT_EQ(ListedTrackCount(), 0);
+}
+
+TEST(FileNames, DropOnlyTheLastExtensionOfTheFileName) {
+  EXPECT_EQ(BaseNameOf("/F/a.b.nsf"), "a.b");
+  EXPECT_EQ(BaseNameOf("mysound.old.nsf"), "mysound.old");
+  EXPECT_EQ(BaseNameOf("/F/plain"), "plain");
+  EXPECT_EQ(PathWithoutExtension("/F/a.b.nsf"), "/F/a.b");
+  EXPECT_EQ(PathWithoutExtension("/F.d/plain"), "/F.d/plain");
+  EXPECT_EQ(JoinPath("/F", "x.txt"), "/F/x.txt");
+  EXPECT_EQ(JoinPath("/", "x.txt"), "/x.txt");
+}
+
+}  // namespace
+}  // namespace veltrano

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "files/Cp932.h"
+#include "files/TextFile.h"
+#include "support/TempDir.h"
+#include "support/TestNsf.h"
+
+namespace veltrano {
+namespace {
+
+using test::TempDir;
+
+TEST(SplitTextLines, BreaksAtCrLfLfOrCrAndStopsAtNul) {
+  const struct {
+    std::string text;
+    Lines lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\n", {"a"}},
+      {"a\r\nb", {"a", "b"}},
+      {"a\nb\rc\r\nd", {"a", "b", "c", "d"}},
+      {"a\r\n\r\n", {"a", ""}},
+      {"\r\r", {"", ""}},
+      {"\n\r", {"", ""}},
+      {std::string("a\r\nb\0c\r\nd", 10), {"a", "b"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitTextLines(c.text), c.lines) << c.text;
+}
+
+TEST(Cp932, WaveDashIsTheFullWidthTildeOfWindows) {
+  EXPECT_EQ(Utf8ToCp932("命令12～15"), "\x96\xbd\x97\xdf" "12\x81\x60" "15");
+  EXPECT_EQ(Cp932ToUtf8("\x81\x60"), "～");
+}
+
+TEST(Cp932, KeepsBytesThatAreNoCharacterThroughARoundTrip) {
+  const std::string raw = "A\x80\xA0\xFD" "B\x81";  // no CP932 characters, and a lone lead byte
+  const std::string text = Cp932ToUtf8(raw);
+  EXPECT_EQ(text.find_first_of(" \t/:="), std::string::npos);
+  EXPECT_EQ(Utf8ToCp932(text), raw);
+}
+
+TEST(TextFile, WritesCp932WithCrLfAfterEveryLineAndReadsItBack) {
+  TempDir dir;
+  const Lines lines = {"#music", "", "17\t\t\t// 終了命令"};
+  WriteTextLines(dir / "t.txt", lines);
+  EXPECT_EQ(test::ReadFileText(dir / "t.txt"),
+            "#music\r\n\r\n17\t\t\t// \x8f\x49\x97\xb9\x96\xbd\x97\xdf\r\n");
+  EXPECT_EQ(ReadTextLines(dir / "t.txt"), lines);
+}
+
+TEST(TextFile, NoLinesMakeAnEmptyFile) {
+  TempDir dir;
+  WriteTextLines(dir / "empty.txt", {});
+  EXPECT_EQ(test::ReadFileText(dir / "empty.txt"), "");
+  EXPECT_TRUE(ReadTextLines(dir / "empty.txt").empty());
+}
+
+}  // namespace
+}  // namespace veltrano

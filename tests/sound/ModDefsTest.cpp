@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "files/TextFile.h"
+#include "sound/Errors.h"
+#include "sound/ModDefs.h"
+#include "sound/TrackTable.h"
+#include "support/TempDir.h"
+#include "support/TestNsf.h"
+
+namespace veltrano {
+namespace {
+
+using test::TempDir;
+using test::TestNsf;
+
+// Table at $8A45 (behind one track address) with `records` definitions, track 0 behind it.
+TestNsf WithDefinitions(int records, int extraBytes = 0) {
+  TestNsf nsf;
+  const int track0 = 0x8A45 + 8 * records + extraBytes;
+  nsf.Table(0x8A45, {track0}).At(track0, {0x0A, 0xFF});
+  for (int n = 0; n < records; ++n)
+    for (int i = 0; i < 8; ++i) nsf.At(0x8A45 + 8 * n + i, {n * 16 + i});
+  return nsf;
+}
+
+TEST(ModDefText, ShowsTheEightBytesOfTheDefinition) {
+  const TestNsf nsf = WithDefinitions(2);
+  EXPECT_EQ(ModDefText(1, SoundData(nsf.image())), "10 11 12 13 14 15 16 17");
+}
+
+TEST(ModDefText, RefusesADefinitionOutsideTheImage) {
+  TestNsf nsf(0x1000);
+  nsf.Table(0x8A45, {0x8A45});
+  EXPECT_NO_THROW(ModDefText((0x1000 - 0x80 - 0xA45) / 8 - 1, SoundData(nsf.image())));
+  try {
+    ModDefText(0xFF, SoundData(nsf.image()));
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "モジュレーション定義FFがNSFファイルの範囲外にあります");
+  }
+}
+
+TEST(DecodeModDefs, WritesOneLinePerDefinition) {
+  TempDir dir;
+  ASSERT_TRUE(DecodeModDefs(dir / "m.txt", WithDefinitions(2, 5).image()));
+  EXPECT_EQ(test::ReadFileText(dir / "m.txt"),
+            "00 01 02 03 04 05 06 07\t\t// 00\r\n10 11 12 13 14 15 16 17\t\t// 01\r\n");
+}
+
+TEST(DecodeModDefs, RefusesACountOutside0To255AndWritesNothing) {
+  TempDir dir;
+  TestNsf nullFirst;
+  nullFirst.Table(0x8A45, {0});
+  TestNsf before;
+  before.Table(0x8A45, {0x8A3D});
+  TestNsf tooMany(0x2000);
+  tooMany.Table(0x8A45, {0x8A45 + 2048});
+  for (const TestNsf* nsf : {&nullFirst, &before, &tooMany})
+    EXPECT_FALSE(DecodeModDefs(dir / "m.txt", nsf->image()));
+  EXPECT_TRUE(dir.Entries().empty());
+
+  TestNsf most(0x2000);
+  most.Table(0x8A45, {0x8A45 + 2047});
+  EXPECT_TRUE(DecodeModDefs(dir / "m.txt", most.image()));
+  EXPECT_EQ(ReadTextLines(dir / "m.txt").size(), 255u);
+}
+
+TEST(DecodeModDefs, ACountOfZeroWritesAnEmptyFile) {
+  TempDir dir;
+  for (int track0 : {0x8A45, 0x8A40}) {
+    TestNsf nsf;
+    nsf.Table(0x8A45, {track0});
+    ASSERT_TRUE(DecodeModDefs(dir / "m.txt", nsf.image()));
+    EXPECT_EQ(test::ReadFileText(dir / "m.txt"), "");
+  }
+}
+
+TEST(EncodeModDefs, ReadsBackWhatDecodeWrote) {
+  TempDir dir;
+  const TestNsf nsf = WithDefinitions(3);
+  ASSERT_TRUE(DecodeModDefs(dir / "m.txt", nsf.image()));
+  Lines lines = ReadTextLines(dir / "m.txt");
+  lines.push_back("// 未使用のモジュレーション定義番号: 01");
+  WriteTextLines(dir / "m.txt", lines);
+  Bytes buffer(0x8000, 0xEE);
+  EXPECT_EQ(EncodeModDefs(dir / "m.txt", 0xA45, buffer), 24);
+  const ConstByteSpan data = SoundData(nsf.image());
+  EXPECT_TRUE(std::equal(buffer.begin() + 0xA45, buffer.begin() + 0xA45 + 24, data.begin() + 0xA45));
+  EXPECT_EQ(buffer[0xA45 + 24], 0xEE);
+}
+
+TEST(EncodeModDefs, ReadsEightTwoCharacterFieldsPerLineWithBytes) {
+  const struct {
+    Lines lines;
+    Bytes bytes;
+  } cases[] = {
+      {{"0001020304050607"}, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {{"00 01 02 03 04 05 06 07 08 09"}, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {{"", "// comment", "0a 0b 0c 0d 0e 0f 01 02 // 07"}, {0xA, 0xB, 0xC, 0xD, 0xE, 0xF, 1, 2}},
+      {{"ff ff ff ff ff ff ff ff\t\t// 05", "10 11 12 13 14 15 16 17"},
+       {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15,
+        0x16, 0x17}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) {
+    Bytes buffer(64, 0);
+    EXPECT_EQ(EncodeModDefLines(c.lines, "m.txt", 4, buffer), static_cast<int>(c.bytes.size()));
+    EXPECT_EQ(Bytes(buffer.begin() + 4, buffer.begin() + 4 + c.bytes.size()), c.bytes);
+  }
+}
+
+TEST(EncodeModDefs, StopsAtTheFirstByteThatIsNoNumber) {
+  const struct {
+    Lines lines;
+    const char* message;
+  } cases[] = {
+      {{"00 01 02 03 04 05 06"}, "'$' は整数ではありません"},
+      {{"00 01 02 03 04 05 06 0G"}, "'$0G' は整数ではありません"},
+      {{"0 1 2 3 4 5 6 7"}, "'$0 ' は整数ではありません"},
+      {{"  // blanks before a comment are no empty line"}, "'$' は整数ではありません"},
+  };
+  for (const auto& c : cases) {
+    Bytes buffer(64, 0);
+    try {
+      EncodeModDefLines(c.lines, "m.txt", 0, buffer);
+      ADD_FAILURE() << c.lines.front();
+    } catch (const ConvertException& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
+TEST(EncodeModDefs, RefusesARecordThatWouldNotFitTheBuffer) {
+  Bytes buffer(20, 0);
+  const Lines lines = {"0001020304050607", "1011121314151617"};
+  try {
+    EncodeModDefLines(lines, "m.txt", 5, buffer);
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "m.txt\r\n書き込み中にNSFファイルのサイズをオーバーしました");
+  }
+  EXPECT_EQ(buffer[12], 0x07);
+  EXPECT_EQ(std::count(buffer.begin() + 13, buffer.end(), 0), 7);
+}
+
+TEST(ModDefUsedFlags, AreSetPerNumberAndClearedTogether) {
+  ClearModDefUsedFlags();
+  MarkModDefUsed(0x2C);
+  EXPECT_TRUE(IsModDefUsed(0x2C));
+  EXPECT_FALSE(IsModDefUsed(0x2D));
+  ClearModDefUsedFlags();
+  EXPECT_FALSE(IsModDefUsed(0x2C));
+}
+
+}  // namespace
+}  // namespace veltrano

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "sound/Errors.h"
+#include "sound/TrackTable.h"
+#include "support/TestNsf.h"
+
+namespace veltrano {
+namespace {
+
+using test::TestNsf;
+
+TEST(ScanTrackTable, ACountOfZeroListsNothing) {
+  TestNsf nsf;
+  nsf.Table(0x8A43, {});
+  EXPECT_TRUE(ScanTrackTable(nsf.image()).empty());
+}
+
+TEST(ScanTrackTable, StopsAtTheFirstAddressBelow8000ThatIsNotNull) {
+  TestNsf nsf;
+  nsf.Table(0x8A4D, {0x9000, 0x0000, 0x9100, 0x0123, 0x9200});
+  // The fifth address is never read: a file that ends behind the fourth still scans.
+  nsf.image().resize(kTrackTableOffset + 8);
+  EXPECT_EQ(ScanTrackTable(nsf.image()), (std::vector<int>{0x9000, 0, 0x9100}));
+}
+
+TEST(GetTrackKind, FollowsTheAddressAndTheFirstByte) {
+  TestNsf nsf;
+  nsf.Table(0x8A49, {0x8000, 0, 0x8A49}).At(0x8000, {0x0A}).At(0x8A49, {0x00});
+  EXPECT_EQ(nsf.image()[0x80], 0x0A);
+  EXPECT_EQ(GetTrackKind(nsf.image(), 0), TrackKind::SoundEffect);
+  EXPECT_EQ(GetTrackKind(nsf.image(), 1), TrackKind::Null);
+  EXPECT_EQ(GetTrackKind(nsf.image(), 2), TrackKind::Music);
+}
+
+TEST(ModDefCount, IsTheDistanceToTrackZeroInRecordsTruncatedTowardZero) {
+  const struct {
+    int table;
+    int track0;
+    int count;
+  } cases[] = {
+      {0x8A43, 0x8A4C, 1},  {0x8A43, 0x8A43, 0}, {0x8A43, 0x8A3C, 0},
+      {0x8A43, 0x8A3B, -1}, {0x8A43, 0, (0 - 0x8A43) / 8}, {0x8A45, 0x8A45 + 8 * 3 + 5, 3},
+  };
+  for (const auto& c : cases) {
+    TestNsf nsf;
+    nsf.Table(c.table, {c.track0});
+    EXPECT_EQ(ModDefTableAddress(nsf.image()), c.table);
+    EXPECT_EQ(ModDefCount(nsf.image()), c.count) << std::hex << c.table << " " << c.track0;
+  }
+}
+
+TEST(CheckNsfLayout, RefusesFilesOfAnotherLayout) {
+  const auto refused = [](const Bytes& image) {
+    try {
+      CheckNsfLayout(image);
+    } catch (const InvalidNsfException& error) {
+      EXPECT_STREQ(error.what(), "正常なファイルではありません");
+      return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(refused({}));
+  const std::string text = "#music\r\n17\r\n";
+  EXPECT_TRUE(refused(Bytes(text.begin(), text.end())));
+
+  TestNsf shortTable(kTrackTableOffset + 5);  // room for two and a half addresses
+  shortTable.Table(0x8A49, {0, 0});
+  shortTable.image()[kTrackCountOffset] = 3;
+  EXPECT_TRUE(refused(shortTable.image()));
+
+  TestNsf outside(0x1000);
+  outside.Table(0x8A45, {0x8000 + 0x1000 - 0x80});  // one byte past the end
+  EXPECT_TRUE(refused(outside.image()));
+
+  TestNsf lastByte(0x1000);
+  lastByte.Table(0x8A45, {0x8000 + 0x1000 - 0x81, 0});
+  EXPECT_FALSE(refused(lastByte.image()));
+}
+
+}  // namespace
+}  // namespace veltrano

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "sound/Errors.h"
+#include "sound/TrackText.h"
+
+namespace veltrano {
+namespace {
+
+Lines Prepared(Lines lines) {
+  ClearDefinitionTable();
+  PreprocessTrackText(lines);
+  return lines;
+}
+
+TEST(PreprocessTrackText, StripsCommentsAndJoinsWordsBySingleSpaces) {
+  EXPECT_EQ(Prepared({"  #music  // header", "05\t01   80 8A", "Label1//x", "   ", "  // only",
+                      "8A // note"}),
+            (Lines{"#music", "05 01 80 8A", "Label1", "", "", "8A"}));
+}
+
+TEST(PreprocessTrackText, ExpandsDefinitionsAsTheyStandAtTheirLine) {
+  const struct {
+    Lines in;
+    Lines out;
+  } cases[] = {
+      {{"A=5", "x A y"}, {"", "x 5 y"}},
+      {{"A=5", "a=6", "x A y"}, {"", "", "x 6 y"}},
+      {{"A=1", "A=2", "A"}, {"", "", "2"}},
+      {{"A=1", "B=A", "A=3", "B"}, {"", "", "", "1"}},
+      {{"B=A", "A=3", "B"}, {"", "", "A"}},
+      {{"A = 5", "A"}, {"", "A"}},
+      {{"A= 5", "x A y"}, {"", "x  y"}},
+      {{"A= 5", "A"}, {"", " "}},
+      {{"=5 A"}, {"=5 A"}},
+      {{"#music=1", "#music"}, {"", "1"}},
+      {{"V=07 0F", "V 8A"}, {"", "07 0F 8A"}},
+      {{"ｱ=1", "ｱ"}, {"", "1"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Prepared(c.in), c.out) << c.in.front();
+}
+
+TEST(PreprocessTrackText, DefinitionsBelongToOneFile) {
+  Prepared({"A=5"});
+  EXPECT_EQ(Prepared({"A"}), Lines{"A"});
+}
+
+TEST(NextToken, TakesTheFrontWordAndTheBlanksBehindIt) {
+  std::string text = "05  01\t80";
+  EXPECT_EQ(NextToken(text), "05");
+  EXPECT_EQ(text, "01\t80");
+  text = " 5";
+  EXPECT_EQ(NextToken(text), "");
+  EXPECT_EQ(text, "5");
+  text = "   ";
+  EXPECT_EQ(NextToken(text), "");
+  EXPECT_EQ(text, "   ");
+  text = "";
+  EXPECT_EQ(NextToken(text), "");
+}
+
+TEST(ReadByteField, TakesTwoCharactersAfterBlanks) {
+  std::string text = "000503";
+  EXPECT_EQ(ReadByteField(text), 0x00);
+  EXPECT_EQ(ReadByteField(text), 0x05);
+  EXPECT_EQ(ReadByteField(text), 0x03);
+  text = " \t1f 2";
+  EXPECT_EQ(ReadByteField(text), 0x1F);
+  EXPECT_EQ(ReadByteField(text), 0x02);
+}
+
+TEST(ReadByteField, FailsWithTheConversionMessageOfTheField) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"5 03", "'$5 ' は整数ではありません"},
+      {"", "'$' は整数ではありません"},
+      {"   ", "'$' は整数ではありません"},
+      {"あい", "'$あい' は整数ではありません"},
+      {"xy", "'$xy' は整数ではありません"},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    try {
+      ReadByteField(text);
+      ADD_FAILURE() << c.text;
+    } catch (const ConvertException& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
+TEST(LabelTables, DefineOnceReferEarlierAndCompareExactly) {
+  ResetLabelTables();
+  SetCurrentTrackFileName("t.txt");
+  const int loop = FindOrAddLabel("Loop");
+  EXPECT_EQ(LabelEntry(loop).address, 0);
+  DefineLabel("loop", 0x9000, 3);
+  DefineLabel("Loop", 0x9004, 4);
+  EXPECT_EQ(LabelEntry(loop).address, 0x9004);
+  EXPECT_EQ(FindOrAddLabel("loop"), 1);
+  try {
+    DefineLabel("Loop", 0x9008, 12);
+    FAIL();
+  } catch (const DuplicationLabelDefineException& e) {
+    EXPECT_STREQ(e.what(), "t.txt\r\n12行目\r\nラベル\"Loop\"が多重定義されています");
+  }
+}
+
+TEST(LabelTables, RefuseThe129thNameAndThe129thJump) {
+  ResetLabelTables();
+  SetCurrentTrackFileName("t.txt");
+  for (int i = 0; i < 128; ++i) {
+    EXPECT_EQ(FindOrAddLabel("L" + std::to_string(i)), i);
+    AddLabelFixup(i + 1);
+  }
+  EXPECT_EQ(FindOrAddLabel("L5"), 5);
+  try {
+    FindOrAddLabel("L128");
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "t.txt\r\nラベルが128個を越えています");
+  }
+  try {
+    AddLabelFixup(200);
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "t.txt\r\nジャンプ命令が128個を越えています");
+  }
+  EXPECT_EQ(LabelFixupCount(), 128);
+  ResetLabelTables();
+  EXPECT_EQ(LabelFixupCount(), 0);
+  EXPECT_EQ(FindOrAddLabel("L128"), 0);
+}
+
+}  // namespace
+}  // namespace veltrano

@@ -1,0 +1,50 @@
+#include "support/CliRun.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "support/TempDir.h"
+#include "support/TestNsf.h"
+
+namespace veltrano::test {
+
+CliRun RunCli(const std::vector<std::string>& args, const std::string& folder) {
+#ifndef VELTRANO_CLI_PATH
+  (void)args;
+  (void)folder;
+  throw std::runtime_error("VELTRANO_CLI_PATH not set");
+#else
+  TempDir capture;
+  const std::string outPath = capture / "out", errPath = capture / "err";
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(126);
+    std::vector<char*> argv;
+    std::string program = VELTRANO_CLI_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  CliRun run;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = ReadFileText(outPath);
+  run.err = ReadFileText(errPath);
+  return run;
+#endif
+}
+
+}  // namespace veltrano::test

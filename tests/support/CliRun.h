@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace veltrano::test {
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the built veltrano-cli with these arguments (no shell), in `folder` if given.
+CliRun RunCli(const std::vector<std::string>& args, const std::string& folder = "");
+
+}  // namespace veltrano::test

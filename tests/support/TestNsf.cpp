@@ -1,0 +1,60 @@
+#include "support/TestNsf.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace veltrano::test {
+
+TestNsf::TestNsf(size_t size) : image_(size, 0) {
+  const char magic[] = {'N', 'E', 'S', 'M', 0x1A};
+  for (size_t i = 0; i < sizeof magic && i < size; ++i) image_[i] = static_cast<std::uint8_t>(magic[i]);
+}
+
+TestNsf& TestNsf::Table(int modDefAddress, const std::vector<int>& trackAddresses) {
+  image_.at(kTrackCountOffset) = static_cast<std::uint8_t>(trackAddresses.size());
+  image_.at(kModDefAddressOffset) = static_cast<std::uint8_t>(modDefAddress >> 8);
+  image_.at(kModDefAddressOffset + 1) = static_cast<std::uint8_t>(modDefAddress);
+  for (size_t i = 0; i < trackAddresses.size(); ++i) {
+    image_.at(kTrackTableOffset + 2 * i) = static_cast<std::uint8_t>(trackAddresses[i] >> 8);
+    image_.at(kTrackTableOffset + 2 * i + 1) = static_cast<std::uint8_t>(trackAddresses[i]);
+  }
+  return *this;
+}
+
+TestNsf& TestNsf::At(int address, std::initializer_list<int> bytes) {
+  Bytes converted;
+  for (int b : bytes) converted.push_back(static_cast<std::uint8_t>(b));
+  return At(address, converted);
+}
+
+TestNsf& TestNsf::At(int address, const Bytes& bytes) {
+  const size_t offset = static_cast<size_t>(FileOffsetOfAddress(address));
+  for (size_t i = 0; i < bytes.size(); ++i) image_.at(offset + i) = bytes[i];
+  return *this;
+}
+
+void TestNsf::Save(const std::string& path) const {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(image_.data()), static_cast<std::streamsize>(image_.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+Bytes ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ReadFileText(const std::string& path) {
+  const Bytes bytes = ReadFileBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+void WriteFileText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace veltrano::test
