@@ -1,0 +1,20 @@
+#pragma once
+// The batch export: every listed track, the modulation definitions and the list file.
+
+#include <string>
+
+namespace veltrano {
+
+// Exports the loaded NSF into folder. Returns true when everything is written (the
+// front end then shows "完了"), false when the modulation definitions were refused:
+// the tracks and the list file are written, and no definition file is touched (the
+// front end then shows "不正なデータです"). Decoder and file errors are thrown.
+bool ExportAllTracks(const std::string& folder);
+
+// folder/base_TrackList.txt for the loaded NSF.
+std::string ExportListFileName(const std::string& folder);
+
+// " HH" for every number below count whose ModDefUsedFlags entry is clear.
+std::string UnusedModDefList(int count);
+
+}  // namespace veltrano
