@@ -14,8 +14,12 @@ struct Refusal {
   std::string message;
 };
 
+// A command line that is wrong in a way the table cannot tell: exit status 2.
+struct UsageError {};
+
 // One function per command; arguments as counted by the dispatcher's table.
 void Tracks(const Args& args, std::ostream& out);
 void ModDefs(const Args& args, std::ostream& out);
+void Rom(const Args& args, std::ostream& out);
 
 }  // namespace veltrano::cli

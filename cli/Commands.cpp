@@ -31,6 +31,7 @@ const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"tracks", 1, 1, Tracks},
       {"moddefs", 1, 2, ModDefs},
+      {"rom", 4, 4, Rom},
   };
   return commands;
 }
@@ -44,6 +45,8 @@ int Run(const Command& command, const Args& args, std::ostream& out, std::ostrea
   try {
     command.run(args, out);
     return 0;
+  } catch (const UsageError&) {
+    return Usage(err);
   } catch (const Refusal& refusal) {
     err << refusal.message << "\n";
   } catch (const std::exception& error) {

@@ -48,8 +48,7 @@ bool ModDefLines(ConstByteSpan image, Lines& lines) {
   if (count < 0 || count > 255) return false;
   const ConstByteSpan data = SoundData(image);
   lines.clear();
-  for (int n = 0; n < count; ++n)
-    lines.push_back(ModDefText(n, data) + "\t\t// " + Hex2(n));
+  for (int n = 0; n < count; ++n) lines.push_back(ModDefText(n, data) + "\t\t// " + Hex2(n));
   return true;
 }
 

@@ -23,7 +23,9 @@ bool EndsScan(int address) { return address != 0 && address < kSoundBase; }
 
 int ReadTrackCount(ConstByteSpan image) { return ByteAt(image, kTrackCountOffset); }
 
-int ReadTrackAddress(ConstByteSpan image, int i) { return WordAt(image, kTrackTableOffset + 2 * i); }
+int ReadTrackAddress(ConstByteSpan image, int i) {
+  return WordAt(image, kTrackTableOffset + 2 * i);
+}
 
 TrackKind GetTrackKind(ConstByteSpan image, int i) {
   const int address = ReadTrackAddress(image, i);

@@ -129,8 +129,8 @@ int FindOrAddLabel(const std::string& name) {
 void DefineLabel(const std::string& name, std::int32_t address, int fileLine) {
   THashtable& entry = labelTable[FindOrAddLabel(name)];
   if (entry.address != 0)
-    throw DuplicationLabelDefineException(WithFileLine(
-        currentTrackFileName, fileLine, QuotedLabel(name, "が多重定義されています")));
+    throw DuplicationLabelDefineException(
+        WithFileLine(currentTrackFileName, fileLine, QuotedLabel(name, "が多重定義されています")));
   entry.address = address;
 }
 

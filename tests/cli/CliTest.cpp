@@ -64,8 +64,8 @@ TEST(Cli, ModDefsRefusesABadCountAndWritesNothing) {
 }
 
 TEST(Cli, AWrongCommandLineGivesUsageAndStatus2) {
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{}, {"frobnicate"}, {"tracks"}, {"tracks", "a", "b"}}) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {}, {"frobnicate"}, {"tracks"}, {"tracks", "a", "b"}}) {
     const auto run = RunCli(args);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("usage:"), std::string::npos);

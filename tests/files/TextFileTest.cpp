@@ -29,12 +29,17 @@ TEST(SplitTextLines, BreaksAtCrLfLfOrCrAndStopsAtNul) {
 }
 
 TEST(Cp932, WaveDashIsTheFullWidthTildeOfWindows) {
-  EXPECT_EQ(Utf8ToCp932("命令12～15"), "\x96\xbd\x97\xdf" "12\x81\x60" "15");
+  EXPECT_EQ(Utf8ToCp932("命令12～15"),
+            "\x96\xbd\x97\xdf"
+            "12\x81\x60"
+            "15");
   EXPECT_EQ(Cp932ToUtf8("\x81\x60"), "～");
 }
 
 TEST(Cp932, KeepsBytesThatAreNoCharacterThroughARoundTrip) {
-  const std::string raw = "A\x80\xA0\xFD" "B\x81";  // no CP932 characters, and a lone lead byte
+  const std::string raw =
+      "A\x80\xA0\xFD"
+      "B\x81";  // no CP932 characters, and a lone lead byte
   const std::string text = Cp932ToUtf8(raw);
   EXPECT_EQ(text.find_first_of(" \t/:="), std::string::npos);
   EXPECT_EQ(Utf8ToCp932(text), raw);

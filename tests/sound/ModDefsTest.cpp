@@ -85,7 +85,8 @@ TEST(EncodeModDefs, ReadsBackWhatDecodeWrote) {
   Bytes buffer(0x8000, 0xEE);
   EXPECT_EQ(EncodeModDefs(dir / "m.txt", 0xA45, buffer), 24);
   const ConstByteSpan data = SoundData(nsf.image());
-  EXPECT_TRUE(std::equal(buffer.begin() + 0xA45, buffer.begin() + 0xA45 + 24, data.begin() + 0xA45));
+  EXPECT_TRUE(
+      std::equal(buffer.begin() + 0xA45, buffer.begin() + 0xA45 + 24, data.begin() + 0xA45));
   EXPECT_EQ(buffer[0xA45 + 24], 0xEE);
 }
 
@@ -98,8 +99,8 @@ TEST(EncodeModDefs, ReadsEightTwoCharacterFieldsPerLineWithBytes) {
       {{"00 01 02 03 04 05 06 07 08 09"}, {0, 1, 2, 3, 4, 5, 6, 7}},
       {{"", "// comment", "0a 0b 0c 0d 0e 0f 01 02 // 07"}, {0xA, 0xB, 0xC, 0xD, 0xE, 0xF, 1, 2}},
       {{"ff ff ff ff ff ff ff ff\t\t// 05", "10 11 12 13 14 15 16 17"},
-       {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15,
-        0x16, 0x17}},
+       {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16,
+        0x17}},
       {{}, {}},
   };
   for (const auto& c : cases) {

@@ -38,7 +38,7 @@ TEST(ModDefCount, IsTheDistanceToTrackZeroInRecordsTruncatedTowardZero) {
     int track0;
     int count;
   } cases[] = {
-      {0x8A43, 0x8A4C, 1},  {0x8A43, 0x8A43, 0}, {0x8A43, 0x8A3C, 0},
+      {0x8A43, 0x8A4C, 1},  {0x8A43, 0x8A43, 0},           {0x8A43, 0x8A3C, 0},
       {0x8A43, 0x8A3B, -1}, {0x8A43, 0, (0 - 0x8A43) / 8}, {0x8A45, 0x8A45 + 8 * 3 + 5, 3},
   };
   for (const auto& c : cases) {

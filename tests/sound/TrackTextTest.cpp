@@ -73,10 +73,8 @@ TEST(ReadByteField, FailsWithTheConversionMessageOfTheField) {
     const char* text;
     const char* message;
   } cases[] = {
-      {"5 03", "'$5 ' は整数ではありません"},
-      {"", "'$' は整数ではありません"},
-      {"   ", "'$' は整数ではありません"},
-      {"あい", "'$あい' は整数ではありません"},
+      {"5 03", "'$5 ' は整数ではありません"}, {"", "'$' は整数ではありません"},
+      {"   ", "'$' は整数ではありません"},    {"あい", "'$あい' は整数ではありません"},
       {"xy", "'$xy' は整数ではありません"},
   };
   for (const auto& c : cases) {

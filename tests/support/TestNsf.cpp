@@ -8,7 +8,8 @@ namespace veltrano::test {
 
 TestNsf::TestNsf(size_t size) : image_(size, 0) {
   const char magic[] = {'N', 'E', 'S', 'M', 0x1A};
-  for (size_t i = 0; i < sizeof magic && i < size; ++i) image_[i] = static_cast<std::uint8_t>(magic[i]);
+  for (size_t i = 0; i < sizeof magic && i < size; ++i)
+    image_[i] = static_cast<std::uint8_t>(magic[i]);
 }
 
 TestNsf& TestNsf::Table(int modDefAddress, const std::vector<int>& trackAddresses) {
@@ -36,7 +37,8 @@ TestNsf& TestNsf::At(int address, const Bytes& bytes) {
 
 void TestNsf::Save(const std::string& path) const {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(image_.data()), static_cast<std::streamsize>(image_.size()));
+  out.write(reinterpret_cast<const char*>(image_.data()),
+            static_cast<std::streamsize>(image_.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 

@@ -1,0 +1,69 @@
+#include "files/NsfBuild.h"
+
+#include <algorithm>
+#include <array>
+
+#include "files/BinaryFile.h"
+#include "files/NsfFile.h"
+#include "files/TrackList.h"
+#include "sound/Errors.h"
+#include "sound/Messages.h"
+#include "sound/ModDefs.h"
+#include "sound/TrackEncode.h"
+#include "sound/TrackTable.h"
+
+namespace veltrano {
+
+namespace {
+
+// Each track is assembled here at the offset it will have in the new NSF, so that the
+// addresses inside its byte-code are right; only the bytes it writes are copied.
+std::array<std::uint8_t, kSoundWindowSize> workBuffer{};
+
+void PutWord(Bytes& image, int fileOffset, int value) {
+  image.at(static_cast<size_t>(fileOffset)) = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+  image.at(static_cast<size_t>(fileOffset + 1)) = static_cast<std::uint8_t>(value & 0xFF);
+}
+
+// Assembles one track at pos and places it in the image; returns its length.
+int PlaceTrack(Bytes& image, int d, int pos, const std::string& listedName) {
+  const std::string fileName = FindFileIgnoringCase(listedName);
+  const int addressOffset = kTrackTableOffset + 2 * d;
+  PutWord(image, addressOffset, pos + kSoundBase);
+  const int length = EncodeTrack(fileName, pos, workBuffer);
+  const long end = static_cast<long>(pos) + length;
+  if (end > static_cast<long>(image.size()) - kNsfHeaderSize || end > kSoundWindowSize)
+    throw Exception(WithFileName(fileName, kMsgSizeOver));
+  if (length > 0)
+    std::copy(workBuffer.begin() + pos, workBuffer.begin() + end,
+              image.begin() + FileOffsetOfDataOffset(pos));
+  if (length == 0) PutWord(image, addressOffset, 0);
+  if (length < 0) throw Exception(WithFileName(fileName, kMsgInvalidTrackFile));
+  return length;
+}
+
+}  // namespace
+
+void BuildNsf(const TrackList& list) {
+  if (!IsUsableTrackList(list)) throw Exception(kMsgNoTrackList);
+  Bytes& image = BuildImage();
+  const int count = static_cast<int>(list.trackFiles.size());
+  const int tableAddress = kSoundBase + (kTrackTableOffset - kNsfHeaderSize) + 2 * count;
+  if (FileOffsetOfAddress(tableAddress) > static_cast<int>(image.size()))
+    throw Exception(kMsgSizeOver);
+
+  image[kTrackCountOffset] = static_cast<std::uint8_t>(count);
+  PutWord(image, kModDefAddressOffset, tableAddress);
+  const std::string modDefFile = FindFileIgnoringCase(list.modDefFile);
+  int pos = tableAddress - kSoundBase;
+  // The definitions, like the tracks, must stay inside the window $8000-$FFFF.
+  const ByteSpan data = WritableSoundData(image);
+  pos +=
+      EncodeModDefs(modDefFile, pos, data.first(std::min<size_t>(data.size(), kSoundWindowSize)));
+  for (int d = 0; d < count; ++d) pos += PlaceTrack(image, d, pos, list.trackFiles[d]);
+  image[kSongCountOffset] = static_cast<std::uint8_t>(count);
+}
+
+void SaveBuildImage(const std::string& path) { WriteFileReplacing(path, BuildImage()); }
+
+}  // namespace veltrano

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "support/CliRun.h"
+#include "support/TempDir.h"
+#include "support/TestNsf.h"
+
+namespace veltrano {
+namespace {
+
+using test::RunCli;
+using test::TempDir;
+using test::TestNsf;
+
+void MakeFiles(const TempDir& dir, size_t romSize) {
+  TestNsf nsf(0x1000);
+  nsf.Table(0x8A45, {0x8A45}).At(0x8A45, {0x0A, 0xFF});
+  nsf.Save(dir / "x.nsf");
+  test::WriteFileText(dir / "in.nes", std::string(romSize, '\x11'));
+}
+
+TEST(CliRom, CopiesTheSoundDataIntoANewRomFile) {
+  TempDir dir;
+  MakeFiles(dir, 0x80010);
+  const auto run = RunCli({"rom", dir / "x.nsf", "4x", dir / "in.nes", dir / "out.nes"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Bytes out = test::ReadFileBytes(dir / "out.nes");
+  ASSERT_EQ(out.size(), 0x80010u);
+  EXPECT_EQ(out[0x3CA50], 1);                       // the track count behind the table's start
+  EXPECT_EQ(out[0x3CA50 + 5], 0x0A);                // the track's first byte at $8A45
+  EXPECT_EQ(out[0x3CA50 + 0x1000 - 0xAC0 - 1], 0);  // the last byte the NSF holds
+  EXPECT_EQ(out[0x3CA50 + 0x1000 - 0xAC0], 0x11);   // nothing behind it
+  EXPECT_EQ(out[0x3A010], 0x11);
+}
+
+TEST(CliRom, ATooSmallRomIsRefusedAndNothingIsWritten) {
+  TempDir dir;
+  MakeFiles(dir, 0x80010 - 1);
+  const auto run = RunCli({"rom", dir / "x.nsf", "6", dir / "in.nes", dir / "out.nes"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "ROMのファイルサイズが不正です\n");
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.nes", "x.nsf"}));
+}
+
+TEST(CliRom, AnUnknownTypeIsAWrongCommandLine) {
+  TempDir dir;
+  MakeFiles(dir, 0x80010);
+  for (const char* type : {"7", "4X", "", "rm4"}) {
+    const auto run = RunCli({"rom", dir / "x.nsf", type, dir / "in.nes", dir / "out.nes"});
+    EXPECT_EQ(run.status, 2) << type;
+  }
+}
+
+}  // namespace
+}  // namespace veltrano
