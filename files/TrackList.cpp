@@ -26,9 +26,9 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-TrackList ReadTrackList(const std::string& path) {
+TrackList ParseTrackList(const std::vector<std::string>& lines) {
   TrackList list;
-  for (const std::string& line : ReadTextLines(path)) {
+  for (const std::string& line : lines) {
     const size_t equals = line.find('=');
     if (equals == std::string::npos || equals < kFirstKeyEnd) continue;
     if (StartsWith(line, "track"))
@@ -38,6 +38,8 @@ TrackList ReadTrackList(const std::string& path) {
   }
   return list;
 }
+
+TrackList ReadTrackList(const std::string& path) { return ParseTrackList(ReadTextLines(path)); }
 
 bool IsUsableTrackList(const TrackList& list) {
   return !list.modDefFile.empty() && !list.trackFiles.empty() &&

@@ -11,7 +11,9 @@ struct TrackList {
   std::vector<std::string> trackFiles;  // the "track" lines' names, in line order
 };
 
-// Reads a list file by the reader's rules. Throws FileException.
+// Takes the lines of a list file by the reader's rules.
+TrackList ParseTrackList(const std::vector<std::string>& lines);
+// Reads a list file and parses it. Throws FileException.
 TrackList ReadTrackList(const std::string& path);
 // 1 to 255 tracks and a definition file name.
 bool IsUsableTrackList(const TrackList& list);
