@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 ASAN_DIR  ?= build-asan
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: setup build test test-release test-asan run clean
+.PHONY: setup build test test-release test-asan run screenshot clean
 
 setup:
 	@scripts/bootstrap
@@ -22,6 +22,14 @@ test-asan: setup
 	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure
 
 test: test-release test-asan
+
+# Starts the desktop application; without a display it says so in one line.
+run: build
+	$(BUILD_DIR)/bin/veltrano
+
+# Pictures of the three windows in docs/ (Qt's offscreen platform: no display needed).
+screenshot: build
+	scripts/screenshot docs
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR)

@@ -1,0 +1,78 @@
+#include "app/Controls.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+#include <exception>
+
+#include "app/Prompts.h"
+
+namespace veltrano {
+
+namespace {
+
+QFont FontOf(const QStringList& families, QFont::StyleHint hint, int pixelSize) {
+  QFont font;
+  font.setFamilies(families);
+  font.setStyleHint(hint);
+  font.setPixelSize(pixelSize);
+  return font;
+}
+
+}  // namespace
+
+QFont FixedPitchFont(int pixelSize) {
+  return FontOf({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic")}, QFont::TypeWriter,
+                pixelSize);
+}
+
+QFont ProportionalFont(int pixelSize) {
+  return FontOf({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")}, QFont::SansSerif,
+                pixelSize);
+}
+
+int ListRowHeight(const QFont& font, int designedHeight) {
+  return std::max(designedHeight, QFontMetrics(font).height());
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int top,
+                        int width, int height) {
+  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+  button->setObjectName(QString::fromUtf8(name));
+  button->setGeometry(left, top, width, height);
+  return button;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                  const QFont& font) {
+  auto* label = new QLabel(caption, parent);
+  label->setFont(font);
+  label->setObjectName(QString::fromUtf8(name));
+  label->setTextFormat(Qt::PlainText);
+  label->move(left, top);
+  label->adjustSize();
+  return label;
+}
+
+void SetLabelText(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->adjustSize();
+}
+
+std::string ToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString FromPath(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+void RunHandler(QWidget* window, MessageBoxes& messages, const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const std::exception& error) {
+    messages.showError(window, QString::fromUtf8(error.what()));
+  }
+}
+
+}  // namespace veltrano

@@ -1,0 +1,45 @@
+#pragma once
+// Building blocks the three windows share: their fonts, controls placed in pixels,
+// text and path conversion, and the one place where handler errors are caught.
+
+#include <QFont>
+#include <QString>
+#include <functional>
+#include <string>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace veltrano {
+
+class MessageBoxes;
+
+// The fixed-pitch and the proportional font of the windows, asked for by their Windows
+// names first and then by the IPA fonts that Debian ships, so that Japanese captions
+// always find their glyphs.
+QFont FixedPitchFont(int pixelSize);
+QFont ProportionalFont(int pixelSize);
+
+// The designed row height of a list, or the font's line height where the font that was
+// found needs more room than the Windows font (so that underscores are not cut off).
+int ListRowHeight(const QFont& font, int designedHeight);
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int top,
+                        int width, int height);
+// A label sized to its text, as long as it keeps that text; SetLabelText resizes it.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                  const QFont& font);
+void SetLabelText(QLabel* label, const QString& text);
+
+// UTF-8 texts of the core; file names as the file system spells them.
+inline QString ToQt(const std::string& text) { return QString::fromStdString(text); }
+inline std::string ToStd(const QString& text) { return text.toStdString(); }
+std::string ToPath(const QString& path);
+QString FromPath(const std::string& path);
+
+// Runs a handler's body; an error it raises ends the body and is shown once in an
+// error box, and the event loop goes on.
+void RunHandler(QWidget* window, MessageBoxes& messages, const std::function<void()>& body);
+
+}  // namespace veltrano

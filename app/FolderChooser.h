@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace veltrano {
+
+class FileDialogs;
+
+// The main window's folder chooser: modal to its owner, destroyed with it, and it
+// remembers the folder last set or chosen, where it opens the next time.
+class FolderChooser : public QObject {
+ public:
+  FolderChooser(QWidget* owner, FileDialogs& dialogs);
+
+  void setDirectory(const QString& folder) { directory_ = folder; }
+  const QString& directory() const { return directory_; }
+  // The chosen folder, or nothing on cancel.
+  std::optional<QString> execute();
+
+ private:
+  QWidget* owner_;
+  FileDialogs& dialogs_;
+  QString directory_;
+};
+
+}  // namespace veltrano

@@ -1,0 +1,72 @@
+#include "dialogs/WriteToRom.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QPushButton>
+
+#include "app/Controls.h"
+#include "app/Prompts.h"
+#include "files/RomWrite.h"
+#include "sound/Messages.h"
+
+namespace veltrano {
+
+namespace {
+
+constexpr FileDialogSetup OpenDialog1{"OpenDialog1", "ロックマン3-6 ROMイメージ(*.nes)|*.nes",
+                                      "nes"};
+constexpr FileDialogSetup SaveDialog1{"SaveDialog1", "ロックマン3-6 ROMイメージ(*.nes)|*.nes",
+                                      "nes"};
+
+}  // namespace
+
+TForm3::TForm3(FileDialogs& fileDialogs, MessageBoxes& messages, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      fileDialogs_(fileDialogs),
+      messages_(messages) {
+  setObjectName(QStringLiteral("Form3"));
+  setWindowTitle(QStringLiteral("ROMに書き込み"));
+  setFixedSize(249, 98);
+  setFont(ProportionalFont(12));
+  CreateControls();
+}
+
+void TForm3::CreateControls() {
+  MakeLabel(this, "Label1", QStringLiteral("書き込み先ROMの種類："), 8, 8, font());
+  CBSelectRomType = new QComboBox(this);
+  CBSelectRomType->setObjectName(QStringLiteral("CBSelectRomType"));
+  CBSelectRomType->setGeometry(8, 24, 233, 20);
+  CBSelectRomType->setEditable(false);
+  for (const RomType& type : RomTypeTable)
+    CBSelectRomType->addItem(QString::fromUtf8(type.entryText));
+  CBSelectRomType->setCurrentIndex(-1);
+  // The box keeps its designed width; the opened list shows the longest entry whole.
+  CBSelectRomType->view()->setMinimumWidth(CBSelectRomType->view()->sizeHintForColumn(0) + 8);
+  BtnLoadRom = MakeButton(this, "BtnLoadRom", "ROM選択", 48, 56, 75, 25);
+  BtnLoadRom->setAutoDefault(false);
+
+  connect(BtnLoadRom, &QPushButton::clicked, this, &TForm3::BtnLoadRomClick);
+}
+
+void TForm3::BtnLoadRomClick() {
+  RunHandler(this, messages_, [this] {
+    const int romType = CBSelectRomType->currentIndex();
+    if (romType < 0) {
+      messages_.showMessage(this, QString::fromUtf8(kMsgChooseRomType));
+      return;
+    }
+    const std::optional<QString> romFile = fileDialogs_.openFile(this, OpenDialog1);
+    if (!romFile) return;
+    if (!LoadRom(ToPath(*romFile), romType)) {
+      messages_.showMessage(this, QString::fromUtf8(kMsgInvalidRomSize));
+      return;
+    }
+    CopySoundData(romType);
+    const std::optional<QString> outFile = fileDialogs_.saveFile(this, SaveDialog1);
+    if (outFile) SaveRom(ToPath(*outFile));
+  });
+}
+
+}  // namespace veltrano

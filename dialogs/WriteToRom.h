@@ -1,0 +1,30 @@
+#pragma once
+// The ROM write dialog: copies the sound data of the loaded NSF into a game ROM image.
+
+#include <QDialog>
+
+class QComboBox;
+class QPushButton;
+
+namespace veltrano {
+
+class FileDialogs;
+class MessageBoxes;
+
+class TForm3 : public QDialog {
+ public:
+  TForm3(FileDialogs& fileDialogs, MessageBoxes& messages, QWidget* parent = nullptr);
+
+  void BtnLoadRomClick();
+
+ private:
+  void CreateControls();
+
+  FileDialogs& fileDialogs_;
+  MessageBoxes& messages_;
+
+  QComboBox* CBSelectRomType = nullptr;
+  QPushButton* BtnLoadRom = nullptr;
+};
+
+}  // namespace veltrano

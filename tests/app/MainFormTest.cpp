@@ -1,0 +1,402 @@
+// The main window, driven through its handlers; only the file dialogs, the folder
+// chooser and the message boxes answer from a script.
+#include <QDialog>
+#include <QDir>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <memory>
+
+#include "app/FolderChooser.h"
+#include "app/MainForm.h"
+#include "dialogs/WriteAllTracksForm.h"
+#include "dialogs/WriteToRom.h"
+#include "files/NsfFile.h"
+#include "sound/Messages.h"
+#include "support/GuiTest.h"
+#include "support/TempDir.h"
+#include "support/TestNsf.h"
+
+Q_DECLARE_METATYPE(veltrano::test::TestNsf)
+
+namespace veltrano {
+
+using test::Q;
+using test::TestNsf;
+
+namespace {
+
+const char* const kActionButtons[] = {"BtnR5TrackDecode", "BtnDecodeModDef",   "BtnAllTracksDecode",
+                                      "BtnWriteTrack",    "BtnWriteAllTracks", "BtnWriteToRom"};
+
+// Music at $8A53, a null track, a sound effect at $8A60, behind one definition.
+TestNsf ThreeKinds() {
+  TestNsf nsf;
+  nsf.Table(0x8A4B, {0x8A53, 0, 0x8A60}).At(0x8A4B, {1, 2, 3, 4, 5, 6, 7, 8});
+  nsf.At(0x8A53, {0x00}).At(0x8A60, {0x0A, 0xFF});
+  return nsf;
+}
+
+}  // namespace
+
+class MainFormTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void startUpCreatesTheMainWindowAndTwoHiddenDialogs();
+  void controlsStandAsDesigned_data();
+  void controlsStandAsDesigned();
+  void captionsRenderWithAJapaneseFont();
+  void qtsOwnButtonsReadInJapanese();
+
+  void loadFillsListLabelsAndButtons_data();
+  void loadFillsListLabelsAndButtons();
+  void selectingATrackShowsItsNumberAndKind_data();
+  void selectingATrackShowsItsNumberAndKind();
+  void aSecondLoadKeepsOnlyTheKindLabel();
+  void aRefusedFileEmptiesTheWindow();
+  void aFileThatCannotBeReadLeavesThePreviousNsf();
+  void folderChooserStartsOnDocumentsThenOnTheNsfsFolder();
+  void cancelledDialogsChangeNothing();
+
+  void modDefsGoNextToTheNsf();
+  void aRefusedDefinitionTableIsToldAndWritesNothing();
+  void actionButtonsShowTheDialogsModally();
+
+ private:
+  QPushButton* button(const char* name) const {
+    return form1()->findChild<QPushButton*>(QString::fromUtf8(name));
+  }
+  QLabel* label(const char* name) const {
+    return form1()->findChild<QLabel*>(QString::fromUtf8(name));
+  }
+  QListWidget* trackList() const {
+    return form1()->findChild<QListWidget*>(QStringLiteral("LBR5Track"));
+  }
+  QLineEdit* addressEdit() const {
+    return form1()->findChild<QLineEdit*>(QStringLiteral("EditWriteAddress"));
+  }
+  TForm1* form1() const { return windows_.form1.get(); }
+  QStringList entries() const;
+  QStringList enabledActionButtons() const;
+  // Saves the image as nsf/name and loads it through the load button.
+  QString load(const TestNsf& nsf, const QString& name = QStringLiteral("a.b.nsf"));
+  QString nsfFolder() const { return Q(*dir_ / "nsf"); }
+  QString workFolder() const { return Q(*dir_ / "cwd"); }
+
+  std::unique_ptr<test::TempDir> dir_;
+  std::unique_ptr<test::ScriptedFileDialogs> dialogs_;
+  std::unique_ptr<test::RecordedMessages> messages_;
+  Windows windows_;
+  QString previousFolder_;
+};
+
+void MainFormTest::init() {
+  dir_ = std::make_unique<test::TempDir>();
+  QDir().mkpath(nsfFolder());
+  QDir().mkpath(workFolder());
+  previousFolder_ = QDir::currentPath();
+  QDir::setCurrent(workFolder());
+  dialogs_ = std::make_unique<test::ScriptedFileDialogs>();
+  messages_ = std::make_unique<test::RecordedMessages>();
+  windows_ = CreateWindows(*dialogs_, *messages_);
+}
+
+void MainFormTest::cleanup() {
+  windows_ = Windows();
+  QDir::setCurrent(previousFolder_);
+  dir_.reset();
+}
+
+QStringList MainFormTest::entries() const {
+  QStringList texts;
+  for (int i = 0; i < trackList()->count(); ++i) texts.append(trackList()->item(i)->text());
+  return texts;
+}
+
+QStringList MainFormTest::enabledActionButtons() const {
+  QStringList names;
+  for (const char* name : kActionButtons)
+    if (button(name)->isEnabled()) names.append(QString::fromUtf8(name));
+  return names;
+}
+
+QString MainFormTest::load(const TestNsf& nsf, const QString& name) {
+  const QString path = QDir(nsfFolder()).filePath(name);
+  nsf.Save(path.toStdString());
+  dialogs_->answer(path);
+  form1()->BtnR5NSFLoadClick();
+  return path;
+}
+
+void MainFormTest::startUpCreatesTheMainWindowAndTwoHiddenDialogs() {
+  QCOMPARE(form1()->windowTitle(), QStringLiteral("Veltrano"));
+  QCOMPARE(QApplication::applicationName(), QStringLiteral("Veltrano"));
+  QCOMPARE(form1()->size(), QSize(398, 274));
+  QCOMPARE(form1()->minimumSize(), form1()->maximumSize());
+  QVERIFY(!(form1()->windowFlags() & Qt::WindowMaximizeButtonHint));
+  QVERIFY(form1()->windowFlags() & Qt::WindowMinimizeButtonHint);
+  // The dialogs belong to the main window, in the order of creation, and wait hidden.
+  const QList<QDialog*> dialogs = form1()->findChildren<QDialog*>(Qt::FindDirectChildrenOnly);
+  QCOMPARE(dialogs.size(), 2);
+  QCOMPARE(dialogs[0], windows_.form2);
+  QCOMPARE(dialogs[1], windows_.form3);
+  QVERIFY(!windows_.form2->isVisible());
+  QVERIFY(!windows_.form3->isVisible());
+  QVERIFY(!form1()->isVisible());
+}
+
+void MainFormTest::controlsStandAsDesigned_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QRect>("place");  // width and height -1 for a label sized to its text
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<bool>("enabled");
+  const auto row = [](const char* name, QRect place, const char* caption, bool enabled) {
+    QTest::newRow(name) << QString::fromUtf8(name) << place << QString::fromUtf8(caption)
+                        << enabled;
+  };
+  row("BtnR5NSFLoad", {8, 16, 161, 25}, "ROCKMAN3-6 NSF読み込み", true);
+  row("LBR5Track", {8, 88, 177, 169}, "", true);
+  row("BtnR5TrackDecode", {192, 88, 137, 25}, "トラックをテキスト出力", false);
+  row("BtnDecodeModDef", {192, 120, 193, 25}, "モジュレーション定義をテキスト出力", false);
+  row("BtnAllTracksDecode", {192, 152, 105, 25}, "一括出力", false);
+  row("EditWriteAddress", {192, 240, 121, 20}, "", true);
+  row("BtnWriteTrack", {192, 208, 105, 25}, "1トラック書き込み", false);
+  row("BtnWriteAllTracks", {176, 16, 107, 25}, "NSF構築", false);
+  row("BtnWriteToRom", {288, 16, 97, 25}, "ROMに書き込み", false);
+  row("Label1", {8, 56, -1, -1}, "トラック数:", true);
+  row("LblR5TrackSum", {80, 56, -1, -1}, "--", true);
+  row("Label3", {112, 56, -1, -1}, "属性:", true);
+  row("LblR5TrackProperty", {144, 56, -1, -1}, "--", true);
+  row("Label2", {8, 72, -1, -1}, "トラック番号:", true);
+  row("LblR5SelectTrack", {88, 72, -1, -1}, "--", true);
+}
+
+void MainFormTest::controlsStandAsDesigned() {
+  QFETCH(QString, name);
+  QFETCH(QRect, place);
+  QFETCH(QString, caption);
+  QFETCH(bool, enabled);
+  const QWidget* control = form1()->findChild<QWidget*>(name);
+  QVERIFY(control != nullptr);
+  QCOMPARE(control->pos(), place.topLeft());
+  if (place.width() >= 0) QCOMPARE(control->size(), place.size());
+  QCOMPARE(control->isEnabled(), enabled);
+  QString text;
+  if (auto* b = qobject_cast<const QPushButton*>(control)) text = b->text();
+  if (auto* l = qobject_cast<const QLabel*>(control)) text = l->text();
+  if (auto* e = qobject_cast<const QLineEdit*>(control)) text = e->text();
+  if (auto* list = qobject_cast<const QListWidget*>(control)) QCOMPARE(list->count(), 0);
+  QCOMPARE(text, caption);
+}
+
+// A caption whose font has no glyph for a character shows empty boxes.
+void MainFormTest::captionsRenderWithAJapaneseFont() {
+  QList<QWidget*> controls;
+  for (QWidget* window : {static_cast<QWidget*>(form1()), static_cast<QWidget*>(windows_.form2),
+                          static_cast<QWidget*>(windows_.form3)})
+    controls += window->findChildren<QWidget*>();
+  int captions = 0;
+  for (const QWidget* control : controls) {
+    QString text;
+    if (auto* b = qobject_cast<const QPushButton*>(control)) text = b->text();
+    if (auto* l = qobject_cast<const QLabel*>(control)) text = l->text();
+    if (text.isEmpty()) continue;
+    ++captions;
+    const QFontInfo info(control->font());
+    QVERIFY2(QStringList({"ＭＳ ゴシック", "ＭＳ Ｐゴシック", "IPAGothic", "IPAPGothic"})
+                 .contains(info.family()),
+             qPrintable(control->objectName() + QStringLiteral(": ") + info.family()));
+    const QFontMetrics metrics(control->font());
+    for (QChar c : text)
+      QVERIFY2(metrics.inFont(c), qPrintable(control->objectName() + QStringLiteral(": ") + c));
+  }
+  QVERIFY(captions >= 20);
+}
+
+void MainFormTest::qtsOwnButtonsReadInJapanese() {
+  QMessageBox box(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok | QMessageBox::Cancel);
+  QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("キャンセル"));
+}
+
+void MainFormTest::loadFillsListLabelsAndButtons_data() {
+  QTest::addColumn<TestNsf>("nsf");
+  QTest::addColumn<QStringList>("entries");
+  QTest::addColumn<QString>("address");  // the edit box after the load; it held "1234"
+  QTest::newRow("music, null and sound effect")
+      << ThreeKinds() << QStringList{"$8A53", "$0000", "$8A60"} << "8A53";
+  QTest::newRow("a last null track")
+      << TestNsf().Table(0x8A47, {0x8A47, 0}) << QStringList{"$8A47", "$0000"} << "8A47";
+  QTest::newRow("count byte 0") << TestNsf().Table(0x8A43, {}) << QStringList{} << "1234";
+  QTest::newRow("scan stops at the second address")
+      << TestNsf().Table(0x8A49, {0x8A49, 0x7FFF, 0x8A50}) << QStringList{"$8A49"} << "8A49";
+  QTest::newRow("scan stops at the first address")
+      << TestNsf().Table(0x8A45, {0x1234}) << QStringList{} << "1234";
+}
+
+void MainFormTest::loadFillsListLabelsAndButtons() {
+  QFETCH(TestNsf, nsf);
+  QFETCH(QStringList, entries);
+  QFETCH(QString, address);
+  addressEdit()->setText(QStringLiteral("1234"));
+  load(nsf);
+  QCOMPARE(this->entries(), entries);
+  QCOMPARE(ListedTrackCount(), entries.size());
+  QCOMPARE(label("LblR5TrackSum")->text(), QString::number(entries.size()));
+  QCOMPARE(label("LblR5SelectTrack")->text(), QStringLiteral("--"));
+  QCOMPARE(addressEdit()->text(), address);
+  QCOMPARE(enabledActionButtons().size(), entries.isEmpty() ? 0 : 6);
+  QVERIFY(button("BtnR5NSFLoad")->isEnabled());
+  QVERIFY(messages_->messages.isEmpty() && messages_->errors.isEmpty());
+}
+
+void MainFormTest::selectingATrackShowsItsNumberAndKind_data() {
+  QTest::addColumn<int>("index");
+  QTest::addColumn<QString>("number");
+  QTest::addColumn<QString>("kind");
+  QTest::newRow("music") << 0 << "00(0)"
+                         << "曲";
+  QTest::newRow("sound effect") << 1 << "01(1)"
+                                << "効果音";
+  QTest::newRow("null, index 10") << 10 << "0A(10)"
+                                  << "NULL";
+  QTest::newRow("the last of 255") << 254 << "FE(254)"
+                                   << "NULL";
+}
+
+void MainFormTest::selectingATrackShowsItsNumberAndKind() {
+  QFETCH(int, index);
+  QFETCH(QString, number);
+  QFETCH(QString, kind);
+  std::vector<int> addresses(255, 0);
+  addresses[0] = 0xA000;
+  addresses[1] = 0xA010;
+  load(TestNsf(0x4000).Table(0x8C41, addresses).At(0xA010, {0x0A, 0xFF}));
+  QCOMPARE(trackList()->count(), 255);
+  trackList()->setCurrentRow(index);
+  QCOMPARE(label("LblR5SelectTrack")->text(), number);
+  QCOMPARE(label("LblR5TrackProperty")->text(), kind);
+  // Selecting changes nothing the write reads.
+  QCOMPARE(addressEdit()->text(), QStringLiteral("A000"));
+}
+
+void MainFormTest::aSecondLoadKeepsOnlyTheKindLabel() {
+  load(ThreeKinds());
+  trackList()->setCurrentRow(2);
+  QCOMPARE(label("LblR5TrackProperty")->text(), QStringLiteral("効果音"));
+  load(TestNsf().Table(0x8A45, {0x8A45}), QStringLiteral("second.nsf"));
+  QCOMPARE(entries(), QStringList{"$8A45"});
+  QCOMPARE(label("LblR5TrackSum")->text(), QStringLiteral("1"));
+  QCOMPARE(label("LblR5SelectTrack")->text(), QStringLiteral("--"));
+  QCOMPARE(label("LblR5TrackProperty")->text(), QStringLiteral("効果音"));
+  QCOMPARE(trackList()->selectedItems().size(), 0);
+}
+
+void MainFormTest::aRefusedFileEmptiesTheWindow() {
+  load(ThreeKinds());
+  trackList()->setCurrentRow(0);
+  const QString text = QDir(nsfFolder()).filePath(QStringLiteral("text.nsf"));
+  test::WriteFileText(text.toStdString(), "not an NSF");
+  dialogs_->answer(text);
+  form1()->BtnR5NSFLoadClick();
+  QCOMPARE(messages_->messages, QStringList{QString::fromUtf8(kMsgInvalidFile)});
+  QCOMPARE(messages_->errors, QStringList());
+  QCOMPARE(entries(), QStringList());
+  for (const char* name : {"LblR5TrackSum", "LblR5SelectTrack", "LblR5TrackProperty"})
+    QCOMPARE(label(name)->text(), QStringLiteral("--"));
+  QCOMPARE(ListedTrackCount(), 0);
+  QCOMPARE(enabledActionButtons(), QStringList());
+  QVERIFY(button("BtnR5NSFLoad")->isEnabled());
+}
+
+void MainFormTest::aFileThatCannotBeReadLeavesThePreviousNsf() {
+  load(ThreeKinds());
+  const QString missing = QDir(nsfFolder()).filePath(QStringLiteral("missing.nsf"));
+  dialogs_->answer(missing);
+  form1()->BtnR5NSFLoadClick();
+  QCOMPARE(messages_->errors.size(), 1);
+  QVERIFY2(messages_->errors[0].contains(missing), qPrintable(messages_->errors[0]));
+  QCOMPARE(messages_->messages, QStringList());
+  QCOMPARE(entries(), (QStringList{"$8A53", "$0000", "$8A60"}));
+  QCOMPARE(enabledActionButtons().size(), 6);
+  QCOMPARE(form1()->SelectFolderDialog1->directory(), nsfFolder());
+}
+
+void MainFormTest::folderChooserStartsOnDocumentsThenOnTheNsfsFolder() {
+  const FolderChooser* chooser = form1()->SelectFolderDialog1;
+  QCOMPARE(chooser->objectName(), QStringLiteral("SelectFolderDialog1"));
+  QCOMPARE(chooser->parent(), form1());
+  QCOMPARE(chooser->directory(),
+           QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  load(ThreeKinds());
+  QCOMPARE(chooser->directory(), nsfFolder());
+}
+
+void MainFormTest::cancelledDialogsChangeNothing() {
+  load(ThreeKinds());
+  const Bytes image = NsfImage();
+  dialogs_->answer(std::nullopt);
+  form1()->BtnR5NSFLoadClick();
+  dialogs_->answer(std::nullopt);
+  form1()->BtnAllTracksDecodeClick();
+  dialogs_->answer(std::nullopt);
+  form1()->BtnWriteTrackClick();
+  QCOMPARE(dialogs_->shown,
+           (QStringList{"OpenDialog1", "OpenDialog1", "SelectFolderDialog1", "OpenDialog2"}));
+  QCOMPARE(entries(), (QStringList{"$8A53", "$0000", "$8A60"}));
+  QCOMPARE(LoadedNsfPath(), (QDir(nsfFolder()).filePath("a.b.nsf")).toStdString());
+  QVERIFY(NsfImage() == image);
+  QCOMPARE(form1()->SelectFolderDialog1->directory(), nsfFolder());
+  QCOMPARE(messages_->messages + messages_->errors, QStringList());
+  QCOMPARE(QDir(nsfFolder()).entryList(QDir::Files), QStringList{"a.b.nsf"});
+  QCOMPARE(QDir(workFolder()).entryList(QDir::Files), QStringList());
+}
+
+void MainFormTest::modDefsGoNextToTheNsf() {
+  load(ThreeKinds());
+  form1()->BtnDecodeModDefClick();
+  QCOMPARE(QDir(nsfFolder()).entryList(QDir::Files), (QStringList{"a.b.nsf", "a.b_moddef.txt"}));
+  QCOMPARE(test::ReadFileText((*dir_ / "nsf/a.b_moddef.txt")),
+           std::string("01 02 03 04 05 06 07 08\t\t// 00\r\n"));
+  QCOMPARE(messages_->messages + messages_->errors, QStringList());
+}
+
+void MainFormTest::aRefusedDefinitionTableIsToldAndWritesNothing() {
+  // Track 0 lies 16 bytes before the table: a negative count.
+  load(TestNsf().Table(0x8A60, {0x8A50}));
+  form1()->BtnDecodeModDefClick();
+  QCOMPARE(messages_->messages, QStringList{QString::fromUtf8(kMsgInvalidData)});
+  QCOMPARE(QDir(nsfFolder()).entryList(QDir::Files), QStringList{"a.b.nsf"});
+}
+
+void MainFormTest::actionButtonsShowTheDialogsModally() {
+  load(ThreeKinds());
+  for (QDialog* dialog :
+       {static_cast<QDialog*>(windows_.form2), static_cast<QDialog*>(windows_.form3)}) {
+    QWidget* shown = nullptr;
+    QTimer::singleShot(0, this, [&shown] {
+      shown = QApplication::activeModalWidget();
+      if (auto* modal = qobject_cast<QDialog*>(shown)) modal->reject();
+    });
+    if (dialog == windows_.form2)
+      button("BtnWriteAllTracks")->click();
+    else
+      button("BtnWriteToRom")->click();
+    QCOMPARE(shown, dialog);
+    QVERIFY(!dialog->isVisible());
+  }
+}
+
+}  // namespace veltrano
+
+VELTRANO_GUI_TEST_MAIN(new veltrano::MainFormTest)
+
+#include "MainFormTest.moc"

@@ -1,0 +1,339 @@
+// The NSF build and ROM write dialogs, driven through their handlers; only the file
+// dialogs and the message boxes answer from a script.
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <memory>
+
+#include "app/MainForm.h"
+#include "dialogs/WriteAllTracksForm.h"
+#include "dialogs/WriteToRom.h"
+#include "files/NsfFile.h"
+#include "files/RomWrite.h"
+#include "sound/Messages.h"
+#include "support/GuiTest.h"
+#include "support/TempDir.h"
+#include "support/TestNsf.h"
+
+namespace veltrano {
+
+using test::Q;
+using test::TestNsf;
+
+namespace {
+
+struct Control {
+  const char* name;
+  QRect place;  // width and height -1 for a label sized to its text
+  const char* caption;
+};
+
+QString CaptionOf(const QWidget* control) {
+  if (auto* b = qobject_cast<const QPushButton*>(control)) return b->text();
+  if (auto* l = qobject_cast<const QLabel*>(control)) return l->text();
+  if (auto* e = qobject_cast<const QLineEdit*>(control)) return e->text();
+  return QString();
+}
+
+void CompareControls(const QWidget* window, std::initializer_list<Control> controls) {
+  for (const Control& c : controls) {
+    const QWidget* control = window->findChild<QWidget*>(QString::fromUtf8(c.name));
+    QVERIFY2(control != nullptr, c.name);
+    QCOMPARE(control->pos(), c.place.topLeft());
+    if (c.place.width() >= 0) QCOMPARE(control->size(), c.place.size());
+    QCOMPARE(CaptionOf(control), QString::fromUtf8(c.caption));
+  }
+}
+
+// Shows the dialog modally the way the main window does, and closes it at once.
+void ShowAndClose(QDialog* dialog) {
+  QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+  dialog->exec();
+}
+
+// Fixture shared by both dialogs: a fresh folder and windows per test.
+class DialogTest : public QObject {
+ protected:
+  void setUp() {
+    dir_ = std::make_unique<test::TempDir>();
+    dialogs_ = std::make_unique<test::ScriptedFileDialogs>();
+    messages_ = std::make_unique<test::RecordedMessages>();
+    windows_ = CreateWindows(*dialogs_, *messages_);
+  }
+  void tearDown() {
+    windows_ = Windows();
+    dir_.reset();
+  }
+  QString path(const char* name) const { return Q(*dir_ / name); }
+  void loadNsf(const TestNsf& nsf) {
+    nsf.Save(*dir_ / "loaded.nsf");
+    dialogs_->answer(path("loaded.nsf"));
+    windows_.form1->BtnR5NSFLoadClick();
+  }
+  QStringList told() const { return messages_->messages + messages_->errors; }
+
+  std::unique_ptr<test::TempDir> dir_;
+  std::unique_ptr<test::ScriptedFileDialogs> dialogs_;
+  std::unique_ptr<test::RecordedMessages> messages_;
+  Windows windows_;
+};
+
+}  // namespace
+
+class BuildDialogTest : public DialogTest {
+  Q_OBJECT
+
+ private slots:
+  void init() { setUp(); }
+  void cleanup() { tearDown(); }
+
+  void controlsStandAsDesigned();
+  void readingAListFillsTheDialog_data();
+  void readingAListFillsTheDialog();
+  void aListThatCannotBeReadLeavesTheDialogEmpty();
+  void outputWithoutAUsableListIsRefused();
+  void theListStaysBetweenShowings();
+
+ private:
+  TForm2* form() const { return windows_.form2; }
+  QListWidget* trackList() const {
+    return form()->findChild<QListWidget*>(QStringLiteral("LBTrackList"));
+  }
+  QLineEdit* modDefEdit() const {
+    return form()->findChild<QLineEdit*>(QStringLiteral("EditModDef"));
+  }
+  QString trackSum() const {
+    return form()->findChild<QLabel*>(QStringLiteral("LblTrackSum"))->text();
+  }
+  bool outputEnabled() const {
+    return form()->findChild<QPushButton*>(QStringLiteral("BtnOutputNsf"))->isEnabled();
+  }
+  QStringList entries() const {
+    QStringList texts;
+    for (int i = 0; i < trackList()->count(); ++i) texts.append(trackList()->item(i)->text());
+    return texts;
+  }
+  // Writes the list text and reads it through the dialog's button.
+  void readList(const std::string& text) {
+    test::WriteFileText(*dir_ / "list.txt", text);
+    dialogs_->answer(path("list.txt"));
+    form()->BtnLoadTrackListClick();
+  }
+};
+
+void BuildDialogTest::controlsStandAsDesigned() {
+  QCOMPARE(form()->windowTitle(), QStringLiteral("NSF構築"));
+  QCOMPARE(form()->size(), QSize(572, 435));
+  QCOMPARE(form()->minimumSize(), form()->maximumSize());
+  CompareControls(form(), {{"Label2", {8, 8, -1, -1}, "モジュレーション定義ファイル"},
+                           {"EditModDef", {8, 24, 401, 20}, ""},
+                           {"BtnLoadTrackList", {416, 24, 147, 25}, "リストファイル読み込み"},
+                           {"Label1", {8, 56, -1, -1}, "トラックファイルリスト"},
+                           {"Label3", {136, 56, -1, -1}, "トラック数:"},
+                           {"LblTrackSum", {192, 56, -1, -1}, "--"},
+                           {"LBTrackList", {8, 72, 401, 353}, ""},
+                           {"BtnOutputNsf", {416, 72, 75, 25}, "出力"}});
+  QVERIFY(modDefEdit()->isReadOnly());
+  QVERIFY(outputEnabled());
+  QCOMPARE(trackList()->count(), 0);
+}
+
+void BuildDialogTest::readingAListFillsTheDialog_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("modDef");
+  QTest::addColumn<int>("tracks");
+  QTest::addColumn<bool>("enabled");
+  QTest::addColumn<QStringList>("told");
+  const QString tracks255 = QStringLiteral("track00=t.txt\r\n").repeated(255);
+  QTest::newRow("usable") << "moddef=/m.txt\r\ntrack00=/a.txt\r\ntrack01=/b .txt\r\n"
+                          << "/m.txt" << 2 << true << QStringList();
+  QTest::newRow("the second moddef line wins")
+      << "moddef=/old.txt\r\ntrack00=/a.txt\r\nmoddef=/new.txt\r\n"
+      << "/new.txt" << 1 << true << QStringList();
+  QTest::newRow("no track line") << "moddef=/m.txt\r\n"
+                                 << "/m.txt" << 0 << false << QStringList();
+  QTest::newRow("no moddef line") << "track00=/a.txt\r\n"
+                                  << "" << 1 << false << QStringList();
+  QTest::newRow("255 tracks") << "moddef=m.txt\r\n" + tracks255 << "m.txt" << 255 << true
+                              << QStringList();
+  QTest::newRow("256 tracks") << "moddef=m.txt\r\ntrack00=t.txt\r\n" + tracks255 << "" << 256
+                              << false << QStringList{QString::fromUtf8(kMsgTooManyTracks)};
+}
+
+void BuildDialogTest::readingAListFillsTheDialog() {
+  QFETCH(QString, text);
+  QFETCH(QString, modDef);
+  QFETCH(int, tracks);
+  QFETCH(bool, enabled);
+  QFETCH(QStringList, told);
+  readList(text.toStdString());
+  QCOMPARE(dialogs_->shown, QStringList{"OpenDialog1"});
+  QCOMPARE(dialogs_->filters, QStringList{"トラックリストファイル(*.txt)|*.txt"});
+  QCOMPARE(modDefEdit()->text(), modDef);
+  QCOMPARE(trackSum(), QString::number(tracks));
+  QCOMPARE(trackList()->count(), told.isEmpty() ? tracks : 0);
+  QCOMPARE(outputEnabled(), enabled);
+  QCOMPARE(this->told(), told);
+  if (tracks == 2) QCOMPARE(entries(), (QStringList{"/a.txt", "/b .txt"}));
+}
+
+void BuildDialogTest::aListThatCannotBeReadLeavesTheDialogEmpty() {
+  readList("moddef=/m.txt\r\ntrack00=/a.txt\r\n");
+  dialogs_->answer(path("missing.txt"));
+  form()->BtnLoadTrackListClick();
+  QCOMPARE(messages_->errors.size(), 1);
+  QVERIFY(messages_->errors[0].contains(path("missing.txt")));
+  QCOMPARE(modDefEdit()->text(), QString());
+  QCOMPARE(trackList()->count(), 0);
+  QVERIFY(!outputEnabled());
+}
+
+void BuildDialogTest::outputWithoutAUsableListIsRefused() {
+  loadNsf(TestNsf().Table(0x8A45, {0x8A45}));
+  const Bytes before = BuildImage();
+  form()->BtnOutputNsfClick();
+  QCOMPARE(told(), QStringList{QString::fromUtf8(kMsgNoTrackList)});
+  QCOMPARE(dialogs_->shown, QStringList{"OpenDialog1"});  // the main window's load only
+  QVERIFY(BuildImage() == before);
+}
+
+void BuildDialogTest::theListStaysBetweenShowings() {
+  readList("moddef=/m.txt\r\ntrack00=/a.txt\r\n");
+  ShowAndClose(form());
+  ShowAndClose(form());
+  QCOMPARE(modDefEdit()->text(), QStringLiteral("/m.txt"));
+  QCOMPARE(entries(), QStringList{"/a.txt"});
+  QCOMPARE(trackSum(), QStringLiteral("1"));
+}
+
+class RomDialogTest : public DialogTest {
+  Q_OBJECT
+
+ private slots:
+  void init() { setUp(); }
+  void cleanup() { tearDown(); }
+
+  void controlsStandAsDesigned();
+  void noTypeChosenIsToldBeforeAnyDialog();
+  void aRomTooSmallIsRefusedAndNothingIsSaved();
+  void theSoundDataReachesTheSavedRom();
+  void cancelledDialogsWriteNothing();
+  void aRomThatCannotBeReadShowsItsError();
+  void theChosenTypeStaysBetweenShowings();
+
+ private:
+  TForm3* form() const { return windows_.form3; }
+  QComboBox* types() const {
+    return form()->findChild<QComboBox*>(QStringLiteral("CBSelectRomType"));
+  }
+  // An NSF whose sound data runs to $C000, every byte telling its place.
+  void loadPatternNsf() {
+    TestNsf nsf(0xC000 - 0x8000 + 0x80);
+    nsf.Table(0x8A45, {0x8A45});
+    for (size_t i = 0xAC5; i < nsf.image().size(); ++i)
+      nsf.image()[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    loadNsf(nsf);
+  }
+  void writeRom(const char* name, size_t size) {
+    test::WriteFileText(*dir_ / name, std::string(size, '\x5A'));
+  }
+};
+
+void RomDialogTest::controlsStandAsDesigned() {
+  QCOMPARE(form()->windowTitle(), QStringLiteral("ROMに書き込み"));
+  QCOMPARE(form()->size(), QSize(249, 98));
+  QCOMPARE(form()->minimumSize(), form()->maximumSize());
+  QVERIFY(form()->windowFlags() & Qt::WindowCloseButtonHint);
+  CompareControls(form(), {{"Label1", {8, 8, -1, -1}, "書き込み先ROMの種類："},
+                           {"CBSelectRomType", {8, 24, 233, 20}, ""},
+                           {"BtnLoadRom", {48, 56, 75, 25}, "ROM選択"}});
+  QVERIFY(!types()->isEditable());
+  QCOMPARE(types()->currentIndex(), -1);
+  QStringList texts;
+  for (int i = 0; i < types()->count(); ++i) texts.append(types()->itemText(i));
+  QCOMPARE(texts, (QStringList{"ロックマン3(BANK16,17,18)", "ロックマン4(BANK1E,1F,1D)",
+                               "ロックマン5(BANK18,19,1A)", "ロックマン6(BANK34,35,36)",
+                               "ロックマン4拡張(BANK1E,1F,1D,27,2D,31,32)"}));
+}
+
+void RomDialogTest::noTypeChosenIsToldBeforeAnyDialog() {
+  loadPatternNsf();
+  dialogs_->forget();
+  form()->BtnLoadRomClick();
+  QCOMPARE(told(), QStringList{QString::fromUtf8(kMsgChooseRomType)});
+  QCOMPARE(dialogs_->shown, QStringList());
+}
+
+void RomDialogTest::aRomTooSmallIsRefusedAndNothingIsSaved() {
+  loadPatternNsf();
+  dialogs_->forget();
+  types()->setCurrentIndex(0);
+  writeRom("small.nes", 0x60010 - 1);
+  dialogs_->answer(path("small.nes"));
+  form()->BtnLoadRomClick();
+  QCOMPARE(told(), QStringList{QString::fromUtf8(kMsgInvalidRomSize)});
+  QCOMPARE(dialogs_->shown, QStringList{"OpenDialog1"});
+  QCOMPARE(test::ReadFileText(*dir_ / "small.nes"), std::string(0x60010 - 1, '\x5A'));
+}
+
+void RomDialogTest::theSoundDataReachesTheSavedRom() {
+  loadPatternNsf();
+  dialogs_->forget();
+  types()->setCurrentIndex(1);
+  writeRom("game.nes", 0x80010 + 5);
+  dialogs_->answer(path("game.nes"));
+  dialogs_->answer(path("game.nes"));  // saved over the file it read
+  form()->BtnLoadRomClick();
+  QCOMPARE(told(), QStringList());
+  QCOMPARE(dialogs_->shown, (QStringList{"OpenDialog1", "SaveDialog1"}));
+  QCOMPARE(dialogs_->filters, QStringList(2, "ロックマン3-6 ROMイメージ(*.nes)|*.nes"));
+  QCOMPARE(dialogs_->extensions, QStringList(2, "nes"));
+  const Bytes rom = test::ReadFileBytes(*dir_ / "game.nes");
+  QCOMPARE(rom.size(), size_t{0x80010 + 5});
+  const Bytes& nsf = NsfImage();
+  QVERIFY(std::equal(nsf.begin() + 0xAC0, nsf.end(), rom.begin() + 0x3CA50));
+  QCOMPARE(rom[0x3CA50 - 1], std::uint8_t{0x5A});
+  QCOMPARE(rom[0x3A010], std::uint8_t{0x5A});  // the NSF ends before $C000
+}
+
+void RomDialogTest::cancelledDialogsWriteNothing() {
+  loadPatternNsf();
+  types()->setCurrentIndex(2);
+  writeRom("game.nes", 0x80010);
+  dialogs_->answer(std::nullopt);
+  form()->BtnLoadRomClick();
+  dialogs_->answer(path("game.nes"));
+  dialogs_->answer(std::nullopt);
+  form()->BtnLoadRomClick();
+  QCOMPARE(told(), QStringList());
+  QCOMPARE(test::ReadFileText(*dir_ / "game.nes"), std::string(0x80010, '\x5A'));
+  QCOMPARE(QDir(Q(dir_->path())).entryList(QDir::Files), (QStringList{"game.nes", "loaded.nsf"}));
+}
+
+void RomDialogTest::aRomThatCannotBeReadShowsItsError() {
+  loadPatternNsf();
+  types()->setCurrentIndex(3);
+  dialogs_->answer(path("missing.nes"));
+  form()->BtnLoadRomClick();
+  QCOMPARE(messages_->errors.size(), 1);
+  QVERIFY(messages_->errors[0].contains(path("missing.nes")));
+  QCOMPARE(messages_->messages, QStringList());
+}
+
+void RomDialogTest::theChosenTypeStaysBetweenShowings() {
+  loadPatternNsf();
+  ShowAndClose(form());
+  types()->setCurrentIndex(4);
+  ShowAndClose(form());
+  QCOMPARE(types()->currentIndex(), 4);
+}
+
+}  // namespace veltrano
+
+VELTRANO_GUI_TEST_MAIN(new veltrano::BuildDialogTest, new veltrano::RomDialogTest)
+
+#include "DialogsTest.moc"

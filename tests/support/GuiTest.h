@@ -1,0 +1,99 @@
+#pragma once
+// What the window tests share: dialogs that answer from a script, message boxes that
+// only record, and a main() that runs without a display.
+
+#include <QApplication>
+#include <QStringList>
+#include <QtTest>
+#include <deque>
+#include <optional>
+
+#include "app/Application.h"
+#include "app/Prompts.h"
+
+namespace veltrano::test {
+
+// Answers file dialogs and the folder chooser in the order they are shown; an answer of
+// nothing is a cancel. Records the name of every dialog shown, with its filter and
+// default extension, and the folder the chooser started on.
+class ScriptedFileDialogs : public FileDialogs {
+ public:
+  void answer(const std::optional<QString>& path) {
+    answers_.push_back({!path.has_value(), path.value_or(QString())});
+  }
+
+  std::optional<QString> openFile(QWidget*, const FileDialogSetup& dialog) override {
+    return record(dialog);
+  }
+  std::optional<QString> saveFile(QWidget*, const FileDialogSetup& dialog) override {
+    return record(dialog);
+  }
+  std::optional<QString> chooseFolder(QWidget*, const QString& start) override {
+    folderStarts.append(start);
+    return record({"SelectFolderDialog1", "", ""});
+  }
+
+  // Forgets the dialogs shown so far.
+  void forget() {
+    shown.clear();
+    filters.clear();
+    extensions.clear();
+    folderStarts.clear();
+  }
+
+  QStringList shown;
+  QStringList filters;
+  QStringList extensions;
+  QStringList folderStarts;
+  // Dialogs shown after the script ran out.
+  int unanswered = 0;
+
+ private:
+  std::optional<QString> record(const FileDialogSetup& dialog) {
+    shown.append(QString::fromUtf8(dialog.name));
+    filters.append(QString::fromUtf8(dialog.filter));
+    extensions.append(QString::fromUtf8(dialog.defaultExtension));
+    if (answers_.empty()) {
+      ++unanswered;
+      return std::nullopt;
+    }
+    const Answer next = answers_.front();
+    answers_.pop_front();
+    if (next.cancel) return std::nullopt;
+    return next.path;
+  }
+
+  struct Answer {
+    bool cancel;
+    QString path;
+  };
+  std::deque<Answer> answers_;
+};
+
+class RecordedMessages : public MessageBoxes {
+ public:
+  void showMessage(QWidget*, const QString& text) override { messages.append(text); }
+  void showError(QWidget*, const QString& text) override { errors.append(text); }
+
+  QStringList messages;
+  QStringList errors;
+};
+
+inline QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace veltrano::test
+
+// Runs the test classes on Qt's offscreen platform unless another one is chosen, with
+// the application set up as the desktop application sets it up.
+#define VELTRANO_GUI_TEST_MAIN(...)                                                              \
+  int main(int argc, char** argv) {                                                              \
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen"); \
+    QApplication app(argc, argv);                                                                \
+    veltrano::SetUpApplication(app);                                                             \
+    int status = 0;                                                                              \
+    for (QObject * test : std::initializer_list<QObject*>{__VA_ARGS__}) {                        \
+      status |= QTest::qExec(test, argc, argv);                                                  \
+      delete test;                                                                               \
+    }                                                                                            \
+    return status;                                                                               \
+  }
