@@ -17,5 +17,6 @@ struct Refusal {
 // One function per command; arguments as counted by the dispatcher's table.
 void Tracks(const Args& args, std::ostream& out);
 void ModDefs(const Args& args, std::ostream& out);
+void Write(const Args& args, std::ostream& out);
 
 }  // namespace veltrano::cli
