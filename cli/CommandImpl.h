@@ -20,6 +20,8 @@ struct UsageError {};
 // One function per command; arguments as counted by the dispatcher's table.
 void Tracks(const Args& args, std::ostream& out);
 void ModDefs(const Args& args, std::ostream& out);
+void Write(const Args& args, std::ostream& out);
+void Build(const Args& args, std::ostream& out);
 void Rom(const Args& args, std::ostream& out);
 
 }  // namespace veltrano::cli

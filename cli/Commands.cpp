@@ -31,6 +31,8 @@ const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"tracks", 1, 1, Tracks},
       {"moddefs", 1, 2, ModDefs},
+      {"write", 4, 4, Write},
+      {"build", 3, 3, Build},
       {"rom", 4, 4, Rom},
   };
   return commands;

@@ -6,13 +6,14 @@
 namespace veltrano {
 
 // The write address as the main window's edit box holds it (hex digits without "$").
-// False when it is no number, or lies below $8000 or past the end of NsfImage (the front
-// end then shows "アドレスが不正です"); otherwise sets address.
+// False when it is no number, or lies below $8000, past the end of NsfImage or above $FFFF
+// (the front end then shows "アドレスが不正です"); otherwise sets address.
 bool ReadWriteAddress(const std::string& text, int& address);
 
 // Assembles fileName at offset (address - 0x8000) into the sound data of NsfImage.
 // False when its first line is no header. The bytes reach NsfImage only when the whole
-// track assembled: on false or on any error NsfImage is unchanged.
+// track assembled: on false or on any error NsfImage is unchanged. A track that would run
+// past the end of NsfImage or past $FFFF is refused with the size message.
 bool WriteTrackAt(const std::string& fileName, int offset);
 
 }  // namespace veltrano

@@ -11,6 +11,8 @@ inline constexpr const char* kMsgTooManyTracks = "トラック数が255を越え
 inline constexpr const char* kMsgNoTrackList = "正しいリストファイルが読み込まれていません";
 inline constexpr const char* kMsgSizeOver = "書き込み中にNSFファイルのサイズをオーバーしました";
 inline constexpr const char* kMsgInvalidTrackFile = "不正なトラックファイルです";
+// A track text file whose first line names no kind; shown after the file name.
+inline constexpr const char* kMsgNoTrackHeader = "1行目が#music・#se・#nullのいずれでもありません";
 inline constexpr const char* kMsgChooseRomType = "書き込み先ROMの種類を選択して下さい";
 inline constexpr const char* kMsgInvalidRomSize = "ROMのファイルサイズが不正です";
 

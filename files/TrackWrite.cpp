@@ -1,0 +1,46 @@
+#include "files/TrackWrite.h"
+
+#include <algorithm>
+
+#include "files/NsfFile.h"
+#include "sound/Errors.h"
+#include "sound/Numbers.h"
+#include "sound/TrackEncode.h"
+#include "sound/TrackTable.h"
+
+namespace veltrano {
+
+namespace {
+
+// The part of the sound data a track may occupy: inside NsfImage, and inside $8000-$FFFF
+// since the byte-code stores its addresses in 16 bits.
+size_t WritableSize() {
+  const size_t size = WritableSoundData(NsfImage()).size();
+  return std::min(size, static_cast<size_t>(kSoundWindowSize));
+}
+
+}  // namespace
+
+bool ReadWriteAddress(const std::string& text, int& address) {
+  std::uint32_t value = 0;
+  try {
+    value = ParseHex(text);
+  } catch (const ConvertException&) {
+    return false;
+  }
+  if (value < static_cast<std::uint32_t>(kSoundBase)) return false;
+  if (value - kSoundBase >= WritableSize()) return false;
+  address = static_cast<int>(value);
+  return true;
+}
+
+bool WriteTrackAt(const std::string& fileName, int offset) {
+  const ByteSpan sound = WritableSoundData(NsfImage());
+  const ByteSpan window = sound.first(WritableSize());
+  Bytes scratch(window.begin(), window.end());
+  if (EncodeTrack(fileName, offset, scratch) < 0) return false;
+  std::copy(scratch.begin(), scratch.end(), window.begin());
+  return true;
+}
+
+}  // namespace veltrano

@@ -1,0 +1,176 @@
+#include "sound/MusicAssembler.h"
+
+#include <array>
+
+#include "sound/Errors.h"
+#include "sound/MusicCode.h"
+#include "sound/Numbers.h"
+#include "sound/ParsedCommand.h"
+#include "sound/TrackText.h"
+#include "sound/TrackWriter.h"
+
+namespace veltrano {
+
+namespace {
+
+constexpr int kHeaderSize = 9;
+constexpr int kChannels = 4;
+constexpr const char* kMsgNoEnd = "終了命令(17)が無いままトラックが終了しています";
+// An empty name would match whatever label the table holds next, so a jump without one
+// is refused rather than resolved to an unrelated label.
+constexpr const char* kMsgNoJumpLabel = "ジャンプ先のラベルがありません";
+
+std::uint8_t ReadOperand(std::string& rest) {
+  return static_cast<std::uint8_t>(ParseHex(NextToken(rest)) & 0xFF);
+}
+
+void ReadOperands(ParsedCommandRecord& parsed, std::string& rest) {
+  auto operand = [&]() { parsed.operands[parsed.operandCount++] = ReadOperand(rest); };
+  switch (MusicOpcodeTable[parsed.code].operands) {
+    case MusicOperands::None: return;
+    case MusicOperands::Jump: parsed.labelName = NextToken(rest); return;
+    case MusicOperands::Toggles:
+    case MusicOperands::Byte:
+    case MusicOperands::ModDef: operand(); return;
+    case MusicOperands::TwoBytes:
+      operand();
+      operand();
+      return;
+    case MusicOperands::LoopJump:
+    case MusicOperands::CondJump:
+      operand();
+      parsed.labelName = NextToken(rest);
+      return;
+    case MusicOperands::Undefined:
+      ReadOperand(rest);
+      parsed.kind = ParsedKind::Nothing;
+      return;
+  }
+}
+
+bool IsJump(std::uint8_t opcode) {
+  const MusicOperands operands = MusicOpcodeTable[opcode].operands;
+  return operands == MusicOperands::LoopJump || operands == MusicOperands::CondJump ||
+         operands == MusicOperands::Jump;
+}
+
+// One track's assembly: the write position and the channel addresses of the header.
+class MusicTrack {
+ public:
+  MusicTrack(int startOffset, ByteSpan buffer) : out_(buffer, startOffset), start_(startOffset) {
+    out_.Put(0x00);
+    out_.Skip(kHeaderSize - 1);
+    channels_[0] = out_.address();
+  }
+
+  // Acts on ParsedCommand(); false once the fourth end command is written.
+  bool Emit(int fileLine) {
+    const ParsedCommandRecord& parsed = ParsedCommand();
+    switch (parsed.kind) {
+      case ParsedKind::Nothing: return true;
+      case ParsedKind::LabelDefinition:
+        DefineLabel(parsed.labelName, out_.address(), fileLine);
+        return true;
+      case ParsedKind::NoteOrRest: out_.Put(parsed.operands[0]); return true;
+      case ParsedKind::Command: return EmitCommand(parsed, fileLine);
+    }
+    return true;
+  }
+
+  void Finish() {
+    if (ends_ < kChannels)
+      throw NoEndInstructionException(WithFileName(CurrentTrackFileName(), kMsgNoEnd));
+    for (int channel = 0; channel < kChannels; ++channel)
+      out_.PutAddressAt(start_ + 1 + 2 * channel, channels_[channel]);
+    for (int slot = 0; slot < LabelFixupCount(); ++slot) ResolveJump(LabelFixup(slot));
+  }
+
+  int Written() const { return out_.Written(); }
+
+ private:
+  bool EmitCommand(const ParsedCommandRecord& parsed, int fileLine) {
+    if (IsJump(parsed.code)) {
+      EmitJump(parsed, fileLine);
+      return true;
+    }
+    out_.Put(parsed.code);
+    for (int i = 0; i < parsed.operandCount; ++i) out_.Put(parsed.operands[i]);
+    if (parsed.code != kMusicEnd) return true;
+    if (++ends_ < kChannels) channels_[ends_] = out_.address();
+    return ends_ < kChannels;
+  }
+
+  // The label's index and a 0 hold the place of the address until Finish resolves it.
+  void EmitJump(const ParsedCommandRecord& parsed, int fileLine) {
+    if (parsed.labelName.empty())
+      throw Exception(WithFileLine(CurrentTrackFileName(), fileLine, kMsgNoJumpLabel));
+    const int label = FindOrAddLabel(parsed.labelName);
+    AddLabelFixup(static_cast<std::int32_t>(out_.position()));
+    out_.Put(parsed.code);
+    if (parsed.code != kMusicJump) out_.Put(parsed.operands[0]);
+    out_.Put(static_cast<std::uint8_t>(label));
+    out_.Put(0x00);
+  }
+
+  void ResolveJump(std::int32_t offset) {
+    const std::int64_t at = offset + (out_.ByteAt(offset) == kMusicJump ? 1 : 2);
+    const THashtable& label = LabelEntry(out_.ByteAt(at));
+    if (label.address == 0)
+      throw UndeclaredLabelException(
+          WithFileName(CurrentTrackFileName(), QuotedLabel(label.name, "は宣言されていません")));
+    out_.PutAddressAt(at, label.address);
+  }
+
+  TrackWriter out_;
+  int start_;
+  std::array<std::int32_t, kChannels> channels_{};
+  int ends_ = 0;
+};
+
+}  // namespace
+
+void ParseMusicCommand(const std::string& line, std::string& rest) {
+  ParsedCommandRecord& parsed = ParsedCommand();
+  parsed = ParsedCommandRecord{};
+  rest.clear();
+  std::string text = line;
+  StripLine(text);
+  if (text.empty()) return;
+  if (text.back() == ':') {
+    const size_t colon = text.find(':');
+    if (colon == 0) return;
+    parsed.kind = ParsedKind::LabelDefinition;
+    parsed.labelName = text.substr(0, colon);
+    return;
+  }
+  const std::uint32_t value = ParseHex(NextToken(text));
+  if (IsMusicNoteOrRest(value)) {
+    parsed.kind = ParsedKind::NoteOrRest;
+    parsed.operands[0] = static_cast<std::uint8_t>(value & 0xFF);
+    parsed.operandCount = 1;
+  } else {
+    parsed.kind = ParsedKind::Command;
+    parsed.code = static_cast<std::uint8_t>(value);
+    ReadOperands(parsed, text);
+  }
+  rest = std::move(text);
+}
+
+int AssembleMusic(Lines& lines, int startOffset, ByteSpan buffer) {
+  MusicTrack track(startOffset, buffer);
+  const size_t count = lines.size();
+  for (size_t i = 1; i < count;) {
+    std::string rest;
+    ParseMusicCommand(lines[i], rest);
+    const int fileLine = static_cast<int>(i) + 1;
+    if (rest.empty())
+      ++i;
+    else
+      lines[i] = std::move(rest);
+    if (!track.Emit(fileLine)) break;
+  }
+  track.Finish();
+  return track.Written();
+}
+
+}  // namespace veltrano

@@ -1,0 +1,173 @@
+#include "sound/SoundEffectAssembler.h"
+
+#include "sound/Errors.h"
+#include "sound/Numbers.h"
+#include "sound/ParsedCommand.h"
+#include "sound/SoundEffectCode.h"
+#include "sound/TrackText.h"
+#include "sound/TrackWriter.h"
+
+namespace veltrano {
+
+namespace {
+
+constexpr const char* kMsgNoEnd = "終了命令(FF)が無いままトラックが終了しています";
+
+void AddOperand(ParsedCommandRecord& parsed, std::string& text) {
+  parsed.operands[parsed.operandCount++] = ReadByteField(text);
+}
+
+std::string LabelNameOf(const std::string& line) { return line.substr(0, line.find(':')); }
+
+// The name of a jump: the text up to the next blank, after any blanks.
+std::string TakeLabelWord(std::string& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  text.erase(0, first == std::string::npos ? text.size() : first);
+  const size_t blank = text.find_first_of(" \t");
+  std::string name = text.substr(0, blank);
+  text.erase(0, blank == std::string::npos ? text.size() : blank);
+  return name;
+}
+
+void ParseControl(ParsedCommandRecord& parsed, std::string& text) {
+  if (text.back() == ':') {
+    if (text.front() == ':') return;
+    parsed.kind = ParsedKind::LabelDefinition;
+    parsed.labelName = LabelNameOf(text);
+    return;
+  }
+  parsed.kind = ParsedKind::Command;
+  parsed.code = ReadByteField(text);
+  if (parsed.code == kSoundEffectEnd) return;
+  // The first parameter is read before the code is checked, so a lone unknown code fails
+  // as a number that is missing.
+  AddOperand(parsed, text);
+  const SoundEffectControl* control = FindSoundEffectControl(parsed.code);
+  if (control == nullptr)
+    throw Exception(
+        WithFileName(CurrentTrackFileName(), "不正な制御命令を検出しました:" + Hex2(parsed.code)));
+  if (control->hasTarget) parsed.labelName = TakeLabelWord(text);
+  for (int i = 1; i < ParameterCount(*control); ++i) AddOperand(parsed, text);
+  AddOperand(parsed, text);  // the channel mask
+}
+
+void ParseOutput(ParsedCommandRecord& parsed, std::string& text) {
+  if (text.back() == ':') throw Exception("ラベルの位置が不正です:" + LabelNameOf(text));
+  parsed.kind = ParsedKind::Command;
+  parsed.code = ReadByteField(text);
+  if (parsed.code >= kOutputOpcodes)
+    throw Exception("不正な出力命令を検出しました:" + Hex2(parsed.code));
+  for (int i = 1; i < OutputCommandLength[parsed.code]; ++i) AddOperand(parsed, text);
+}
+
+// One track's assembly: the write position and the output commands still due.
+class SoundEffectTrack {
+ public:
+  SoundEffectTrack(int startOffset, ByteSpan buffer) : out_(buffer, startOffset) {}
+
+  void PutPriority(std::uint8_t priority) { out_.Put(priority); }
+
+  SoundEffectMode Mode() const {
+    return pending_ > 0 ? SoundEffectMode::Output : SoundEffectMode::Control;
+  }
+
+  // Acts on ParsedCommand(); false once the end command is written.
+  bool Emit(int fileLine) {
+    const ParsedCommandRecord& parsed = ParsedCommand();
+    if (parsed.kind == ParsedKind::Nothing) return true;
+    if (parsed.kind == ParsedKind::LabelDefinition) {
+      DefineLabel(parsed.labelName, out_.address(), fileLine);
+      return true;
+    }
+    if (pending_ > 0) {
+      PutCommand(parsed);
+      --pending_;
+      return true;
+    }
+    if (parsed.code == kSoundEffectEnd) {
+      out_.Put(kSoundEffectEnd);
+      ended_ = true;
+      return false;
+    }
+    EmitControl(parsed);
+    return true;
+  }
+
+  void Finish() {
+    if (!ended_) throw NoEndInstructionException(WithFileName(CurrentTrackFileName(), kMsgNoEnd));
+    for (int slot = 0; slot < LabelFixupCount(); ++slot) ResolveJump(LabelFixup(slot));
+  }
+
+  int Written() const { return out_.Written(); }
+
+ private:
+  void PutCommand(const ParsedCommandRecord& parsed) {
+    out_.Put(parsed.code);
+    for (int i = 0; i < parsed.operandCount; ++i) out_.Put(parsed.operands[i]);
+  }
+
+  // A jump's label index and a 0 hold the place of its target until Finish resolves it.
+  void EmitControl(const ParsedCommandRecord& parsed) {
+    pending_ = ChannelCount(parsed.operands[parsed.operandCount - 1]);
+    if (!FindSoundEffectControl(parsed.code)->hasTarget) {
+      PutCommand(parsed);
+      return;
+    }
+    const int label = FindOrAddLabel(parsed.labelName);
+    AddLabelFixup(static_cast<std::int32_t>(out_.position()));
+    out_.Put(parsed.code);
+    out_.Put(parsed.operands[0]);
+    out_.Put(static_cast<std::uint8_t>(label));
+    out_.Put(0x00);
+    for (int i = 1; i < parsed.operandCount; ++i) out_.Put(parsed.operands[i]);
+  }
+
+  void ResolveJump(std::int32_t offset) {
+    const THashtable& label = LabelEntry(out_.ByteAt(offset + 2));
+    if (label.address == 0)
+      throw UndeclaredLabelException(
+          WithFileName(CurrentTrackFileName(), QuotedLabel(label.name, "は宣言されていません")));
+    out_.PutAddressAt(offset + 2, label.address);
+  }
+
+  TrackWriter out_;
+  int pending_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+void ParseSoundEffectLine(SoundEffectMode mode, const std::string& line) {
+  ParsedCommandRecord& parsed = ParsedCommand();
+  parsed = ParsedCommandRecord{};
+  if (line.empty()) return;
+  std::string text = line;
+  switch (mode) {
+    case SoundEffectMode::Priority:
+      parsed.kind = ParsedKind::Command;
+      parsed.code = ReadByteField(text);
+      return;
+    case SoundEffectMode::Control: ParseControl(parsed, text); return;
+    case SoundEffectMode::Output: ParseOutput(parsed, text); return;
+  }
+}
+
+int EncodeSoundEffect(Lines& lines, int startOffset, ByteSpan buffer) {
+  SoundEffectTrack track(startOffset, buffer);
+  const size_t count = lines.size();
+  size_t i = 1;
+  for (; i < count; ++i) {
+    ParseSoundEffectLine(SoundEffectMode::Priority, lines[i]);
+    if (ParsedCommand().kind == ParsedKind::Nothing) continue;
+    track.PutPriority(ParsedCommand().code);
+    break;
+  }
+  for (++i; i < count; ++i) {
+    ParseSoundEffectLine(track.Mode(), lines[i]);
+    if (!track.Emit(static_cast<int>(i) + 1)) break;
+  }
+  track.Finish();
+  return track.Written();
+}
+
+}  // namespace veltrano

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "files/TextFile.h"
+#include "support/CliRun.h"
+#include "support/TempDir.h"
+#include "support/TestNsf.h"
+
+namespace veltrano {
+namespace {
+
+using test::RunCli;
+using test::TempDir;
+using test::TestNsf;
+
+// A sound effect at $8A08.
+TestNsf OneEffect() {
+  TestNsf nsf;
+  nsf.Table(0x8A00, {0x8A08}).At(0x8A00, {1, 2, 3, 4, 5, 6, 7, 8}).At(0x8A08, {0x0A, 0xFF});
+  return nsf;
+}
+
+TEST(CliWrite, AssemblesTheTrackAtTheAddressAndSavesTheWholeImage) {
+  TempDir dir;
+  OneEffect().Save(dir / "x.nsf");
+  WriteTextLines(dir / "t.txt", {"#se", "", "0B\t\t\t// 効果音上書き優先順位",
+                                 "Label0:", "01 07 Label0 02 01", "00 40", "FF"});
+  const auto run = RunCli({"write", dir / "x.nsf", "8a08", dir / "t.txt", dir / "out.nsf"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, dir / "out.nsf\n");
+  EXPECT_EQ(run.err, "");
+  TestNsf expected = OneEffect();
+  expected.At(0x8A08, {0x0B, 0x01, 0x07, 0x8A, 0x09, 0x02, 0x01, 0x00, 0x40, 0xFF});
+  EXPECT_EQ(test::ReadFileBytes(dir / "out.nsf"), expected.image());
+  EXPECT_EQ(test::ReadFileBytes(dir / "x.nsf"), OneEffect().image());
+}
+
+TEST(CliWrite, AFailedWriteTellsWhyAndLeavesNoOutputFile) {
+  TempDir dir;
+  OneEffect().Save(dir / "x.nsf");
+  WriteTextLines(dir / "se.txt", {"#se", "0A", "FF"});
+  WriteTextLines(dir / "nohead.txt", {"", "#se", "0A", "FF"});
+  WriteTextLines(dir / "dup.txt", {"#music", "L:", "", "L:"});
+  test::WriteFileText(dir / "empty.txt", "");
+  const std::string se = dir / "se.txt";
+  const struct {
+    std::string address;
+    std::string track;
+    std::string err;
+  } cases[] = {
+      {"7FFF", se, "アドレスが不正です\n"},
+      {"$8A08", se, "アドレスが不正です\n"},
+      {"", se, "アドレスが不正です\n"},
+      {"8F80", se, "アドレスが不正です\n"},
+      {"8A08", dir / "nohead.txt",
+       dir / "nohead.txt\r\n1行目が#music・#se・#nullのいずれでもありません\n"},
+      {"8A08", dir / "empty.txt",
+       dir / "empty.txt\r\n1行目が#music・#se・#nullのいずれでもありません\n"},
+      {"8A08", dir / "dup.txt", dir / "dup.txt\r\n4行目\r\nラベル\"L\"が多重定義されています\n"},
+      {"8F7F", dir / "dup.txt", dir / "dup.txt\r\n4行目\r\nラベル\"L\"が多重定義されています\n"},
+      {"8F7F", se, se + "\r\n書き込み中にNSFファイルのサイズをオーバーしました\n"},
+  };
+  for (const auto& c : cases) {
+    const auto run = RunCli({"write", dir / "x.nsf", c.address, c.track, dir / "out.nsf"});
+    EXPECT_EQ(run.status, 1) << c.address << " " << c.track;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(dir.Entries(),
+            (std::vector<std::string>{"dup.txt", "empty.txt", "nohead.txt", "se.txt", "x.nsf"}));
+
+  // An OUT that is already there stays as it was.
+  test::WriteFileText(dir / "out.nsf", "old");
+  EXPECT_EQ(RunCli({"write", dir / "x.nsf", "8A08", dir / "nohead.txt", dir / "out.nsf"}).status,
+            1);
+  EXPECT_EQ(test::ReadFileText(dir / "out.nsf"), "old");
+}
+
+TEST(CliWrite, ANullTrackSavesTheImageUnchanged) {
+  TempDir dir;
+  OneEffect().Save(dir / "x.nsf");
+  WriteTextLines(dir / "n.txt", {"#null"});
+  const auto run = RunCli({"write", dir / "x.nsf", "8A08", dir / "n.txt", dir / "out.nsf"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(test::ReadFileBytes(dir / "out.nsf"), OneEffect().image());
+}
+
+TEST(CliWrite, TakesExactlyFourArguments) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"write", "a.nsf", "8000", "t.txt"}, {"write", "a.nsf", "8000", "t.txt", "o", "p"}}) {
+    const auto run = RunCli(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("write   NSF ADDRESS TRACKFILE OUT"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace veltrano

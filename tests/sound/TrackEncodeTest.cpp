@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "files/TextFile.h"
+#include "sound/TrackEncode.h"
+#include "support/TempDir.h"
+#include "support/TestNsf.h"
+#include "support/Thrown.h"
+
+namespace veltrano {
+namespace {
+
+using test::TempDir;
+using test::ThrownBy;
+
+constexpr std::uint8_t kUntouched = 0xEE;
+const Lines kMusicBody = {"17", "17", "17", "17"};
+
+Lines WithHeader(const Lines& head, const Lines& body) {
+  Lines lines = head;
+  lines.insert(lines.end(), body.begin(), body.end());
+  return lines;
+}
+
+TEST(EncodeTrack, OnlyTheFirstPreparedLineDecidesTheKind) {
+  const struct {
+    Lines lines;
+    int result;
+  } cases[] = {
+      {WithHeader({"#music"}, kMusicBody), 13},
+      {WithHeader({"  #music\t// 曲"}, kMusicBody), 13},
+      {{"#se", "0A", "FF"}, 2},
+      {{"#se // 効果音", "0A", "FF"}, 2},
+      {{"#null"}, 0},
+      {{"#null // 空", "zz", "16"}, 0},
+      {WithHeader({"#MUSIC"}, kMusicBody), -1},
+      {WithHeader({"#music x"}, kMusicBody), -1},
+      {WithHeader({"#music=1"}, kMusicBody), -1},
+      {WithHeader({"", "#music"}, kMusicBody), -1},
+      {{"#SE", "0A", "FF"}, -1},
+      {{"#se_music"}, -1},
+      {{}, -1},
+  };
+  for (const auto& c : cases) {
+    Bytes buffer(0x100, kUntouched);
+    EXPECT_EQ(EncodeTrackLines(c.lines, "t.txt", 0x10, buffer), c.result)
+        << (c.lines.empty() ? "(no lines)" : c.lines.front());
+    if (c.result <= 0) {
+      EXPECT_EQ(buffer, Bytes(0x100, kUntouched)) << (c.lines.empty() ? "" : c.lines.front());
+    }
+  }
+}
+
+TEST(EncodeTrack, LabelsDefinitionsAndTheNameBelongToOneFile) {
+  Bytes buffer(0x100, kUntouched);
+  // A file that stops half-way leaves its tables full; the next file starts afresh.
+  Lines full = {"#se", "0A"};
+  for (int i = 0; i < 128; ++i) full.push_back("L" + std::to_string(i) + ":");
+  full.push_back("V=8A");
+  full.push_back("zz");
+  EXPECT_EQ(ThrownBy([&] { EncodeTrackLines(full, "a.txt", 0, buffer); }).message,
+            "'$zz' は整数ではありません");
+
+  EXPECT_EQ(EncodeTrackLines({"#music", "M:", "16 M", "17", "17", "17", "17"}, "b.txt", 0, buffer),
+            16);
+  EXPECT_EQ(ThrownBy([&] {
+              EncodeTrackLines({"#music", "16 L0", "17", "17", "17", "17"}, "c.txt", 0, buffer);
+            }).message,
+            "c.txt\r\nラベル\"L0\"は宣言されていません");
+  EXPECT_EQ(ThrownBy([&] {
+              EncodeTrackLines({"#music", "V"}, "d.txt", 0, buffer);
+            }).message,
+            "'$V' は整数ではありません");
+}
+
+TEST(EncodeTrack, ReadsACp932FileAndNamesItAsGiven) {
+  TempDir dir;
+  const std::string path = dir / "曲_music.txt";
+  WriteTextLines(path, {"#music", "", "//      SQ1 Channel", "8A \t\t\t// 音符",
+                        "17\t\t\t// 終了命令", "17", "17", "17"});
+  Bytes buffer(0x20, kUntouched);
+  EXPECT_EQ(EncodeTrack(path, 0x02, buffer), 14);
+  EXPECT_EQ(Bytes(buffer.begin() + 2, buffer.begin() + 17),
+            (Bytes{0x00, 0x80, 0x0B, 0x80, 0x0D, 0x80, 0x0E, 0x80, 0x0F, 0x8A, 0x17, 0x17, 0x17,
+                   0x17, kUntouched}));
+
+  WriteTextLines(path, {"#music", "8A", "L:", "L:"});
+  EXPECT_EQ(ThrownBy([&] { EncodeTrack(path, 0, buffer); }).message,
+            path + "\r\n4行目\r\nラベル\"L\"が多重定義されています");
+
+  test::WriteFileText(dir / "empty.txt", "");
+  EXPECT_EQ(EncodeTrack(dir / "empty.txt", 0, buffer), -1);
+  EXPECT_EQ(ThrownBy([&] { EncodeTrack(dir / "none.txt", 0, buffer); }).errorClass,
+            "FileException");
+}
+
+}  // namespace
+}  // namespace veltrano

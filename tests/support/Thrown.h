@@ -1,0 +1,35 @@
+#pragma once
+// What a call threw: the error class of the system and the message, for tables of cases.
+
+#include <functional>
+#include <string>
+
+#include "sound/Errors.h"
+
+namespace veltrano::test {
+
+struct Thrown {
+  std::string errorClass;  // "none" when nothing was thrown
+  std::string message;
+};
+
+inline std::string ErrorClassOf(const Exception& error) {
+  if (dynamic_cast<const DuplicationLabelDefineException*>(&error))
+    return "DuplicationLabelDefineException";
+  if (dynamic_cast<const UndeclaredLabelException*>(&error)) return "UndeclaredLabelException";
+  if (dynamic_cast<const NoEndInstructionException*>(&error)) return "NoEndInstructionException";
+  if (dynamic_cast<const ConvertException*>(&error)) return "ConvertException";
+  if (dynamic_cast<const FileException*>(&error)) return "FileException";
+  return "Exception";
+}
+
+inline Thrown ThrownBy(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const Exception& error) {
+    return {ErrorClassOf(error), error.what()};
+  }
+  return {"none", ""};
+}
+
+}  // namespace veltrano::test
