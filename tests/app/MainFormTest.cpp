@@ -17,6 +17,7 @@
 #include "dialogs/WriteAllTracksForm.h"
 #include "dialogs/WriteToRom.h"
 #include "files/NsfFile.h"
+#include "sound/Errors.h"
 #include "sound/Messages.h"
 #include "support/GuiTest.h"
 #include "support/TempDir.h"
@@ -71,6 +72,13 @@ class MainFormTest : public QObject {
   void aRefusedDefinitionTableIsToldAndWritesNothing();
   void actionButtonsShowTheDialogsModally();
 
+  void anAddressThatIsNoNumberIsRefusedBeforeAnyDialog_data();
+  void anAddressThatIsNoNumberIsRefusedBeforeAnyDialog();
+  void aWrittenTrackIsSavedWithTheWholeNsf();
+  void writesKeptWithoutSavingAreSavedByALaterSave();
+  void aFileWithoutHeaderIsToldAndNotSaved();
+  void anAssemblerErrorIsShownOnceAndNotSaved();
+
  private:
   QPushButton* button(const char* name) const {
     return form1()->findChild<QPushButton*>(QString::fromUtf8(name));
@@ -89,6 +97,12 @@ class MainFormTest : public QObject {
   QStringList enabledActionButtons() const;
   // Saves the image as nsf/name and loads it through the load button.
   QString load(const TestNsf& nsf, const QString& name = QStringLiteral("a.b.nsf"));
+  // Writes a track text file (ASCII, so CP932 as well) in the NSF folder.
+  QString trackFile(const char* name, const std::string& text) const {
+    const QString path = QDir(nsfFolder()).filePath(QString::fromUtf8(name));
+    test::WriteFileText(path.toStdString(), text);
+    return path;
+  }
   QString nsfFolder() const { return Q(*dir_ / "nsf"); }
   QString workFolder() const { return Q(*dir_ / "cwd"); }
 
@@ -393,6 +407,86 @@ void MainFormTest::actionButtonsShowTheDialogsModally() {
     QCOMPARE(shown, dialog);
     QVERIFY(!dialog->isVisible());
   }
+}
+
+void MainFormTest::anAddressThatIsNoNumberIsRefusedBeforeAnyDialog_data() {
+  QTest::addColumn<QString>("address");
+  for (const char* address : {"", "$8A60", "0x8A60", "8A 60", " 8A60", "8G60", "7FFF", "123456789"})
+    QTest::newRow(address) << QString::fromUtf8(address);
+}
+
+void MainFormTest::anAddressThatIsNoNumberIsRefusedBeforeAnyDialog() {
+  QFETCH(QString, address);
+  load(ThreeKinds());
+  dialogs_->forget();
+  addressEdit()->setText(address);
+  form1()->BtnWriteTrackClick();
+  QCOMPARE(messages_->messages, QStringList{QString::fromUtf8(kMsgInvalidAddress)});
+  QCOMPARE(dialogs_->shown, QStringList());
+}
+
+void MainFormTest::aWrittenTrackIsSavedWithTheWholeNsf() {
+  load(ThreeKinds());
+  dialogs_->forget();
+  addressEdit()->setText(QStringLiteral("0008a60"));  // small letters, leading zeros
+  dialogs_->answer(trackFile("t.txt", "#se\r\n0B\r\nFF\r\n"));
+  dialogs_->answer(QDir(nsfFolder()).filePath(QStringLiteral("out.nsf")));
+  form1()->BtnWriteTrackClick();
+  QCOMPARE(messages_->messages + messages_->errors, QStringList());
+  QCOMPARE(dialogs_->shown, (QStringList{"OpenDialog2", "SaveDialog1"}));
+  QCOMPARE(dialogs_->filters,
+           (QStringList{"トラックデータ(*.txt)|*.txt", "NSFファイル(*.nsf)|*.nsf"}));
+  QCOMPARE(dialogs_->extensions, (QStringList{"", "nsf"}));
+  TestNsf expected = ThreeKinds();
+  expected.At(0x8A60, {0x0B, 0xFF});
+  QVERIFY(test::ReadFileBytes(*dir_ / "nsf/out.nsf") == expected.image());
+  // The list is not refilled, and the loaded file stays as it was.
+  QCOMPARE(entries(), (QStringList{"$8A53", "$0000", "$8A60"}));
+  QVERIFY(test::ReadFileBytes(*dir_ / "nsf/a.b.nsf") == ThreeKinds().image());
+}
+
+void MainFormTest::writesKeptWithoutSavingAreSavedByALaterSave() {
+  load(ThreeKinds());
+  addressEdit()->setText(QStringLiteral("8A60"));
+  dialogs_->answer(trackFile("one.txt", "#se\r\n0B\r\nFF\r\n"));
+  dialogs_->answer(std::nullopt);
+  form1()->BtnWriteTrackClick();
+  addressEdit()->setText(QStringLiteral("8A70"));  // where no track begins
+  dialogs_->answer(trackFile("two.txt", "#se\r\n0C\r\nFF\r\n"));
+  dialogs_->answer(QDir(nsfFolder()).filePath(QStringLiteral("out.nsf")));
+  form1()->BtnWriteTrackClick();
+  TestNsf expected = ThreeKinds();
+  expected.At(0x8A60, {0x0B, 0xFF}).At(0x8A70, {0x0C, 0xFF});
+  QVERIFY(test::ReadFileBytes(*dir_ / "nsf/out.nsf") == expected.image());
+  QCOMPARE(QDir(nsfFolder()).entryList({"*.nsf"}), (QStringList{"a.b.nsf", "out.nsf"}));
+}
+
+void MainFormTest::aFileWithoutHeaderIsToldAndNotSaved() {
+  load(ThreeKinds());
+  dialogs_->forget();
+  const QString file = trackFile("nohead.txt", "\r\n#se\r\n0B\r\nFF\r\n");
+  dialogs_->answer(file);
+  form1()->BtnWriteTrackClick();
+  QCOMPARE(messages_->messages,
+           QStringList{Q(WithFileName(file.toStdString(), kMsgNoTrackHeader))});
+  QCOMPARE(messages_->errors, QStringList());
+  QCOMPARE(dialogs_->shown, QStringList{"OpenDialog2"});
+  QVERIFY(NsfImage() == ThreeKinds().image());
+}
+
+void MainFormTest::anAssemblerErrorIsShownOnceAndNotSaved() {
+  load(ThreeKinds());
+  dialogs_->forget();
+  const QString file = trackFile("dup.txt", "#music\r\nL:\r\n\r\nL:\r\n");
+  dialogs_->answer(file);
+  form1()->BtnWriteTrackClick();
+  QCOMPARE(messages_->errors,
+           QStringList{file + QStringLiteral("\r\n4行目\r\nラベル\"L\"が多重定義されています")});
+  QCOMPARE(messages_->messages, QStringList());
+  QCOMPARE(dialogs_->shown, QStringList{"OpenDialog2"});
+  // The window goes on: the next operation runs as usual.
+  form1()->BtnDecodeModDefClick();
+  QVERIFY(QFile::exists(QDir(nsfFolder()).filePath(QStringLiteral("a.b_moddef.txt"))));
 }
 
 }  // namespace veltrano

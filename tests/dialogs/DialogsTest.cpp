@@ -15,6 +15,7 @@
 #include "files/NsfFile.h"
 #include "files/RomWrite.h"
 #include "sound/Messages.h"
+#include "support/CliRun.h"
 #include "support/GuiTest.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
@@ -97,8 +98,24 @@ class BuildDialogTest : public DialogTest {
   void aListThatCannotBeReadLeavesTheDialogEmpty();
   void outputWithoutAUsableListIsRefused();
   void theListStaysBetweenShowings();
+  void aBuiltNsfIsSavedAsTheCommandLineBuildsIt();
+  void aBuildErrorIsShownOnceAndNothingIsSaved();
+  void aCancelledSaveKeepsTheBuildInMemoryOnly();
 
  private:
+  // A base NSF, a definition file and three tracks (sound effect, null, music) named by
+  // a list file in the temporary folder.
+  void writeBuildInputs(const std::string& musicText = "#music\r\n17\r\n17\r\n17\r\n17\r\n") {
+    loadNsf(TestNsf().Table(0x8A45, {0x8A45}));
+    test::WriteFileText(*dir_ / "defs.txt", "01 02 03 04 05 06 07 08\t\t// 00\r\n");
+    test::WriteFileText(*dir_ / "t_SE.txt", "#se\r\n0A\r\nFF\r\n");
+    test::WriteFileText(*dir_ / "t_null.txt", "#null\r\n");
+    test::WriteFileText(*dir_ / "t_music.txt", musicText);
+    readList("moddef=" + *dir_ / "defs.txt" + "\r\ntrack00=" + *dir_ / "t_se.txt" + "\r\ntrack01=" +
+             *dir_ / "t_null.txt" + "\r\ntrack02=" + *dir_ / "t_music.txt" + "\r\n");
+    dialogs_->forget();
+  }
+
   TForm2* form() const { return windows_.form2; }
   QListWidget* trackList() const {
     return form()->findChild<QListWidget*>(QStringLiteral("LBTrackList"));
@@ -208,6 +225,47 @@ void BuildDialogTest::theListStaysBetweenShowings() {
   QCOMPARE(modDefEdit()->text(), QStringLiteral("/m.txt"));
   QCOMPARE(entries(), QStringList{"/a.txt"});
   QCOMPARE(trackSum(), QStringLiteral("1"));
+}
+
+void BuildDialogTest::aBuiltNsfIsSavedAsTheCommandLineBuildsIt() {
+  writeBuildInputs();
+  dialogs_->answer(path("out.nsf"));
+  form()->BtnOutputNsfClick();
+  QCOMPARE(told(), QStringList());
+  QCOMPARE(dialogs_->shown, QStringList{"SaveDialog1"});
+  QCOMPARE(dialogs_->filters, QStringList{"NSFファイル(*.nsf)|*.nsf"});
+  QCOMPARE(dialogs_->extensions, QStringList{"nsf"});
+  const Bytes out = test::ReadFileBytes(*dir_ / "out.nsf");
+  // Three tracks: the table at $8A49, one definition, then the tracks packed in order.
+  TestNsf expected = TestNsf().Table(0x8A49, {0x8A51, 0, 0x8A53});
+  expected.image()[0x006] = 3;
+  expected.At(0x8A49, {1, 2, 3, 4, 5, 6, 7, 8}).At(0x8A51, {0x0A, 0xFF});
+  QVERIFY(std::equal(out.begin(), out.begin() + 0xAD3, expected.image().begin()));
+  QCOMPARE(out.size(), size_t{0x1000});
+  const test::CliRun run =
+      test::RunCli({"build", *dir_ / "loaded.nsf", *dir_ / "list.txt", *dir_ / "cli.nsf"});
+  QCOMPARE(run.status, 0);
+  QVERIFY(test::ReadFileBytes(*dir_ / "cli.nsf") == out);
+}
+
+void BuildDialogTest::aBuildErrorIsShownOnceAndNothingIsSaved() {
+  writeBuildInputs("#music\r\nL:\r\n\r\nL:\r\n");
+  form()->BtnOutputNsfClick();
+  QCOMPARE(messages_->errors,
+           QStringList{path("t_music.txt") +
+                       QStringLiteral("\r\n4行目\r\nラベル\"L\"が多重定義されています")});
+  QCOMPARE(messages_->messages, QStringList());
+  QCOMPARE(dialogs_->shown, QStringList());
+}
+
+void BuildDialogTest::aCancelledSaveKeepsTheBuildInMemoryOnly() {
+  writeBuildInputs();
+  dialogs_->answer(std::nullopt);
+  form()->BtnOutputNsfClick();
+  QCOMPARE(dialogs_->shown, QStringList{"SaveDialog1"});
+  QCOMPARE(BuildImage()[0xAC0], std::uint8_t{3});
+  QVERIFY(test::ReadFileBytes(*dir_ / "loaded.nsf") != BuildImage());
+  QCOMPARE(QDir(Q(dir_->path())).entryList({"*.nsf"}), QStringList{"loaded.nsf"});
 }
 
 class RomDialogTest : public DialogTest {
