@@ -14,8 +14,14 @@ struct Refusal {
   std::string message;
 };
 
+// An argument that the command cannot take (a track number that is no decimal number):
+// the usage text, exit status 2.
+struct WrongCommandLine {};
+
 // One function per command; arguments as counted by the dispatcher's table.
 void Tracks(const Args& args, std::ostream& out);
 void ModDefs(const Args& args, std::ostream& out);
+void Decode(const Args& args, std::ostream& out);
+void Export(const Args& args, std::ostream& out);
 
 }  // namespace veltrano::cli

@@ -30,7 +30,9 @@ struct Command {
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"tracks", 1, 1, Tracks},
+      {"decode", 2, 3, Decode},
       {"moddefs", 1, 2, ModDefs},
+      {"export", 2, 2, Export},
   };
   return commands;
 }
@@ -44,6 +46,8 @@ int Run(const Command& command, const Args& args, std::ostream& out, std::ostrea
   try {
     command.run(args, out);
     return 0;
+  } catch (const WrongCommandLine&) {
+    return Usage(err);
   } catch (const Refusal& refusal) {
     err << refusal.message << "\n";
   } catch (const std::exception& error) {
