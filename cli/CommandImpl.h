@@ -23,5 +23,7 @@ void ModDefs(const Args& args, std::ostream& out);
 void Write(const Args& args, std::ostream& out);
 void Build(const Args& args, std::ostream& out);
 void Rom(const Args& args, std::ostream& out);
+void Decode(const Args& args, std::ostream& out);
+void Export(const Args& args, std::ostream& out);
 
 }  // namespace veltrano::cli

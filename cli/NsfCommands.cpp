@@ -36,7 +36,7 @@ void Tracks(const Args& args, std::ostream& out) {
 void ModDefs(const Args& args, std::ostream& out) {
   LoadNsf(args[0]);
   const std::string file =
-      args.size() > 1 ? args[1] : PathWithoutExtension(args[0]) + "_moddef.txt";
+      args.size() > 1 ? args[1] : PathWithoutExtension(args[0]) + kModDefFileSuffix;
   if (!DecodeModDefs(file, NsfImage())) throw Refusal{kMsgInvalidData};
   out << file << "\n";
 }

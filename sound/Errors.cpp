@@ -17,6 +17,10 @@ std::string AtFilePlace(const std::string& prefix, int fileOffset, const std::st
   return prefix + HexMin(static_cast<unsigned>(fileOffset), 4) + middle + Hex2(byte);
 }
 
+std::string AtFileOffset(const std::string& prefix, int fileOffset, const std::string& suffix) {
+  return prefix + HexMin(static_cast<unsigned>(fileOffset), 4) + suffix;
+}
+
 std::string QuotedLabel(const std::string& name, const std::string& text) {
   return "ラベル\"" + name + "\"" + text;
 }

@@ -12,7 +12,7 @@ class Exception : public std::runtime_error {
   explicit Exception(const std::string& message) : std::runtime_error(message) {}
 };
 
-// A decoder met a byte that is no command (or the data ran out under it).
+// A decoder met a byte that is no command.
 class NSFUnDefinedInstructionException : public Exception {
   using Exception::Exception;
 };
@@ -45,6 +45,8 @@ std::string WithFileLine(const std::string& fileName, int line, const std::strin
 // "prefix", at least four hex digits of the file offset, "middle", the byte in two hex digits.
 std::string AtFilePlace(const std::string& prefix, int fileOffset, const std::string& middle,
                         int byte);
+// "prefix", at least four hex digits of the file offset, "suffix": a place without a byte.
+std::string AtFileOffset(const std::string& prefix, int fileOffset, const std::string& suffix);
 // "ラベル" "name" "text": the label messages of both assemblers.
 std::string QuotedLabel(const std::string& name, const std::string& text);
 

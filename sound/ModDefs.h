@@ -7,6 +7,9 @@
 
 namespace veltrano {
 
+// What the definition file's name adds to the NSF's path or base name.
+inline constexpr const char* kModDefFileSuffix = "_moddef.txt";
+
 // The eight bytes of definition n as upper-case hex joined by single blanks.
 // data is the sound data (index 0 = $8000); throws when the record lies outside it.
 std::string ModDefText(int n, ConstByteSpan data);

@@ -14,7 +14,8 @@ inline constexpr const char* kNullSuffix = "_null.txt";
 
 // The text of one track: offset is its address - 0x8000 (kNullTrackOffset for a null
 // track), data the sound data (index 0 = $8000). Sets `suffix` to the file suffix of
-// its kind. Throws NSFUnDefinedInstructionException (and for data that runs out).
+// its kind. Throws NSFUnDefinedInstructionException for a byte that is no command, and
+// Exception for a walk that leaves the data, a 129th jump target or a definition outside it.
 Lines DecodeTrackLines(int offset, ConstByteSpan data, std::string& suffix);
 
 // Writes baseName + suffix, only after the whole track decoded; returns that name.

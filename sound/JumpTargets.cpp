@@ -1,0 +1,73 @@
+#include "sound/JumpTargets.h"
+
+#include <array>
+
+#include "sound/Errors.h"
+
+namespace veltrano {
+
+namespace {
+
+// Filled from slot 0 upward; the count, not a 0 entry, tells the free slots, so that a
+// jump to $8000 (offset 0) is a target like any other.
+std::array<int, kTableSlots> jumpTargetTable{};
+std::array<int, kTableSlots> jumpTargetFlags{};
+int jumpTargetCount = 0;
+
+[[noreturn]] void ThrowPastEnd(long fileOffset) {
+  throw Exception(AtFileOffset(kLabelScanPrefix, static_cast<int>(fileOffset),
+                               "でNSFファイルの終端を越えました"));
+}
+
+}  // namespace
+
+void ResetJumpTargets() {
+  jumpTargetTable.fill(0);
+  jumpTargetFlags.fill(-1);
+  jumpTargetCount = 0;
+}
+
+int AddJumpTarget(int target, int commandOffset) {
+  const int slot = FindJumpTarget(target);
+  if (slot >= 0) return slot;
+  if (jumpTargetCount == kTableSlots)
+    throw Exception(AtFileOffset(kLabelScanPrefix, FileOffsetOfDataOffset(commandOffset),
+                                 "でジャンプ先が128個を越えました"));
+  jumpTargetTable[jumpTargetCount] = target;
+  jumpTargetFlags[jumpTargetCount] = -1;
+  return jumpTargetCount++;
+}
+
+int FindJumpTarget(int target) {
+  for (int slot = 0; slot < jumpTargetCount; ++slot)
+    if (jumpTargetTable[slot] == target) return slot;
+  return -1;
+}
+
+int JumpTargetCount() { return jumpTargetCount; }
+
+int JumpTargetTable(int slot) { return jumpTargetTable.at(static_cast<size_t>(slot)); }
+
+int JumpTargetFlags(int slot) { return jumpTargetFlags.at(static_cast<size_t>(slot)); }
+
+void SetJumpTargetFlags(int slot, int flags) {
+  jumpTargetFlags.at(static_cast<size_t>(slot)) = flags;
+}
+
+std::uint8_t WalkByte(ConstByteSpan data, int offset) {
+  if (offset < 0 || static_cast<size_t>(offset) >= data.size())
+    ThrowPastEnd(FileOffsetOfDataOffset(offset));
+  return data[static_cast<size_t>(offset)];
+}
+
+void RequireWalkBytes(ConstByteSpan data, int offset, int length) {
+  WalkByte(data, offset);
+  if (static_cast<size_t>(offset) + static_cast<size_t>(length) > data.size())
+    ThrowPastEnd(static_cast<long>(data.size()) + kNsfHeaderSize);
+}
+
+int AddressOffsetAt(ConstByteSpan data, int offset) {
+  return WalkByte(data, offset) * 256 + WalkByte(data, offset + 1) - kSoundBase;
+}
+
+}  // namespace veltrano

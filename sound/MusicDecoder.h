@@ -1,0 +1,27 @@
+#pragma once
+// Music byte-code to text: a label scan of the channel streams, then the writing walk.
+// Both walks expect the jump targets emptied before the track (DecodeTrack does it).
+
+#include <cstdint>
+#include <string>
+
+#include "sound/RockmanNsfConst.h"
+
+namespace veltrano {
+
+// The three toggles of the channel stream being written, as their bits of a
+// toggle-flags byte; they only choose the words "(開始)" and "(終了)".
+struct ToggleState {
+  std::uint8_t bits = 0;
+};
+
+// Registers the jump targets of the channel stream that begins at offset.
+void ScanMusicLabels(int offset, ConstByteSpan data);
+// Appends the lines of the channel stream at offset, which ScanMusicLabels walked.
+void DecodeMusicChannel(int offset, Lines& lines, ConstByteSpan data);
+// The whole text of the music track whose header lies at offset.
+Lines DecodeMusicLines(int offset, ConstByteSpan data);
+// Writes that text as fileName, only after the whole track decoded.
+void DecodeMusicTrack(int offset, const std::string& fileName, ConstByteSpan data);
+
+}  // namespace veltrano

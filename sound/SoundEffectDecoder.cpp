@@ -1,0 +1,126 @@
+#include "sound/SoundEffectDecoder.h"
+
+#include <stdexcept>
+
+#include "files/TextFile.h"
+#include "sound/Errors.h"
+#include "sound/JumpTargets.h"
+#include "sound/ModDefs.h"
+#include "sound/Numbers.h"
+#include "sound/SoundEffectCode.h"
+
+namespace veltrano {
+
+namespace {
+
+// An output command of 6 or 7 bytes takes one tab before its comment, a shorter one two,
+// so that with tabs of eight columns every such comment starts in column 24.
+constexpr int kLongOutputCommand = 6;
+
+// The control command at `at`, all of whose bytes lie inside data; nullptr for the end.
+const SoundEffectControl* CheckedControl(ConstByteSpan data, int at) {
+  const std::uint8_t code = WalkByte(data, at);
+  if (code == kSoundEffectEnd) return nullptr;
+  const SoundEffectControl* control = FindSoundEffectControl(code);
+  if (control == nullptr)
+    throw NSFUnDefinedInstructionException(AtFilePlace(kLabelScanPrefix, FileOffsetOfDataOffset(at),
+                                                       "で不明な制御命令を検出しました:", code));
+  RequireWalkBytes(data, at, control->length);
+  return control;
+}
+
+// Length of the output command at `at`, all of whose bytes lie inside data.
+int CheckedOutputLength(ConstByteSpan data, int at) {
+  const std::uint8_t opcode = WalkByte(data, at);
+  if (opcode >= kOutputOpcodes)
+    throw NSFUnDefinedInstructionException(AtFilePlace(kLabelScanPrefix, FileOffsetOfDataOffset(at),
+                                                       "で不明な出力命令を検出しました:", opcode));
+  const int length = OutputCommandLength[opcode];
+  RequireWalkBytes(data, at, length);
+  return length;
+}
+
+// The mask is the last byte of every control command.
+int PendingOutputs(ConstByteSpan data, int at, const SoundEffectControl& control) {
+  return ChannelCount(data[at + control.length - 1]);
+}
+
+std::string LabelOfTarget(ConstByteSpan data, int at) {
+  const int slot = FindJumpTarget(AddressOffsetAt(data, at + 2));
+  if (slot < 0) throw std::logic_error("sound effect decoded without its label walk");
+  return "Label" + std::to_string(slot);
+}
+
+std::string ControlLine(ConstByteSpan data, int at, const SoundEffectControl& control) {
+  const std::string label = control.hasTarget ? LabelOfTarget(data, at) : "";
+  std::string line = Hex2(data[at]);
+  for (int i = 1; i < control.length; ++i) {
+    if (control.hasTarget && i == 3) continue;  // the label stands for both target bytes
+    line += " ";
+    line += control.hasTarget && i == 2 ? label : Hex2(data[at + i]);
+  }
+  const std::string channels = ChannelNames(data[at + control.length - 1]);
+  if (!control.hasTarget) return line + "\t\t// 出力チャンネル " + channels;
+  return line + "\t// " + label + "にジャンプ / 出力チャンネル " + channels;
+}
+
+std::string OutputLine(ConstByteSpan data, int at, int length) {
+  const std::uint8_t opcode = data[at];
+  std::string line = Hex2(opcode);
+  for (int i = 1; i < length; ++i) line += " " + Hex2(data[at + i]);
+  if (!LoadsModDef(opcode)) return line;
+  const std::uint8_t number = data[at + 1];
+  line += (length < kLongOutputCommand ? "\t\t" : "\t");
+  line += "// モジュレーション定義" + Hex2(number) + "読み込み(" + ModDefText(number, data) + ")";
+  MarkModDefUsed(number);
+  return line;
+}
+
+void AddLabelLine(int at, Lines& lines) {
+  const int slot = FindJumpTarget(at);
+  if (slot < 0) return;
+  lines.emplace_back();
+  lines.push_back("Label" + std::to_string(slot) + ":");
+}
+
+}  // namespace
+
+void ScanSoundEffectLabels(int offset, ConstByteSpan data) {
+  for (int at = offset;;) {
+    const SoundEffectControl* control = CheckedControl(data, at);
+    if (control == nullptr) return;
+    if (control->hasTarget) AddJumpTarget(AddressOffsetAt(data, at + 2), at);
+    const int pending = PendingOutputs(data, at, *control);
+    at += control->length;
+    for (int n = 0; n < pending; ++n) at += CheckedOutputLength(data, at);
+  }
+}
+
+Lines DecodeSoundEffectLines(int offset, ConstByteSpan data) {
+  const std::uint8_t priority = WalkByte(data, offset);
+  ScanSoundEffectLabels(offset + 1, data);
+  Lines lines = {"#se", "", Hex2(priority) + "\t\t\t// 効果音上書き優先順位"};
+  for (int at = offset + 1;;) {
+    AddLabelLine(at, lines);
+    const SoundEffectControl* control = CheckedControl(data, at);
+    if (control == nullptr) break;
+    lines.push_back(ControlLine(data, at, *control));
+    const int pending = PendingOutputs(data, at, *control);
+    at += control->length;
+    // Only the first output command of a step can carry a label.
+    if (pending > 0) AddLabelLine(at, lines);
+    for (int n = 0; n < pending; ++n) {
+      const int length = CheckedOutputLength(data, at);
+      lines.push_back(OutputLine(data, at, length));
+      at += length;
+    }
+  }
+  lines.push_back("FF\t\t\t// 終了");
+  return lines;
+}
+
+void DecodeSoundEffect(int offset, const std::string& fileName, ConstByteSpan data) {
+  WriteTextLines(fileName, DecodeSoundEffectLines(offset, data));
+}
+
+}  // namespace veltrano

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "support/CliRun.h"
+#include "support/TempDir.h"
+#include "support/TestNsf.h"
+
+namespace veltrano {
+namespace {
+
+using test::ReadFileText;
+using test::RunCli;
+using test::TempDir;
+using test::TestNsf;
+
+// Track 00 music (SQ1: a note, a loop back to it, the end), 01 null, 02 a sound effect;
+// one definition.
+TestNsf ThreeTracks() {
+  TestNsf nsf;
+  nsf.Table(0x8A49, {0x8A51, 0, 0x8A60}).At(0x8A49, {1, 2, 3, 4, 5, 6, 7, 8});
+  nsf.At(0x8A51, {0x00, 0x8A, 0x70, 0, 0, 0, 0, 0, 0});
+  nsf.At(0x8A70, {0x8A, 0x0E, 0x03, 0x8A, 0x70, 0x17});
+  nsf.At(0x8A60, {0x0A, 0x00, 0x00, 0x01, 0x01, 0x00, 0x10, 0xFF});
+  return nsf;
+}
+
+constexpr const char* kSoundEffectText =
+    "#se\r\n\r\n0A\t\t\t// \x8C\xF8\x89\xCA\x89\xB9\x8F\xE3\x8F\x91\x82\xAB\x97\x44\x90\xE6\x8F"
+    "\x87\x88\xCA\r\n00 00 01\t\t// \x8F\x6F\x97\xCD\x83\x60\x83\x83\x83\x93\x83\x6C\x83\x8B "
+    "SQ1 \r\n01 00 10\t\t// \x83\x82\x83\x57\x83\x85\x83\x8C\x81\x5B\x83\x56\x83\x87\x83\x93"
+    "\x92\xE8\x8B\x60"
+    "00\x93\xC7\x82\xDD\x8D\x9E\x82\xDD(01 02 03 04 05 06 07 08)\r\n"
+    "FF\t\t\t// \x8F\x49\x97\xB9\r\n";
+
+TEST(CliDecode, WritesOneTrackIntoTheFolderAndPrintsItsPath) {
+  TempDir dir;
+  ThreeTracks().Save(dir / "a.b.nsf");
+  const auto run = RunCli({"decode", dir / "a.b.nsf", "2", dir.path()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, dir / "a.b_Track02_SE.txt\n");
+  EXPECT_EQ(ReadFileText(dir / "a.b_Track02_SE.txt"), kSoundEffectText);
+}
+
+TEST(CliDecode, WritesIntoTheCurrentFolderWithoutAFolder) {
+  TempDir dir, work;
+  ThreeTracks().Save(dir / "a.nsf");
+  const struct {
+    const char* index;
+    const char* out;
+  } cases[] = {{"0", "a_Track00_music.txt\n"}, {"01", "a_Track01_null.txt\n"}};
+  for (const auto& c : cases) {
+    const auto run = RunCli({"decode", dir / "a.nsf", c.index}, work.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, c.out);
+  }
+  EXPECT_EQ(work.Entries(),
+            (std::vector<std::string>{"a_Track00_music.txt", "a_Track01_null.txt"}));
+  const std::string music = ReadFileText(work / "a_Track00_music.txt");
+  EXPECT_NE(music.find("\r\n\r\nLabel0:\r\n8A \t\t\t// "), std::string::npos);
+  EXPECT_NE(music.find("\r\n0E 03 Label0\t\t// Label0"), std::string::npos);
+  EXPECT_EQ(ReadFileText(work / "a_Track01_null.txt"), "#null\r\n");
+}
+
+TEST(CliDecode, RefusesATrackNumberAsTheCommandLineOrTheListDemands) {
+  TempDir dir;
+  ThreeTracks().Save(dir / "a.nsf");
+  const struct {
+    const char* index;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"3", 1, "トラック番号が不正です\n"},
+      {"99999999999999999999", 1, "トラック番号が不正です\n"},
+      {"1a", 2, "usage:"},
+      {"-1", 2, "usage:"},
+      {"0x1", 2, "usage:"},
+      {"", 2, "usage:"},
+  };
+  for (const auto& c : cases) {
+    const auto run = RunCli({"decode", dir / "a.nsf", c.index, dir.path()});
+    EXPECT_EQ(run.status, c.status) << c.index;
+    EXPECT_EQ(run.err.substr(0, std::string(c.err).size()), c.err) << c.index;
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"a.nsf"});
+}
+
+TEST(CliDecode, ReportsAnUndefinedCommandAndWritesNothing) {
+  TempDir dir;
+  TestNsf nsf = ThreeTracks();
+  nsf.At(0x8A75, {0x19});
+  nsf.Save(dir / "a.nsf");
+  const auto run = RunCli({"decode", dir / "a.nsf", "0", dir.path()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "ラベル位置検索中に$0AF5で未定義命令を検出しました:19\n");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"a.nsf"});
+}
+
+TEST(CliExport, WritesEverythingAndPrintsTheListThenDone) {
+  TempDir dir, out;
+  ThreeTracks().Save(dir / "a.nsf");
+  const auto run = RunCli({"export", dir / "a.nsf", out.path()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, out / "a_TrackList.txt\n完了\n");
+  EXPECT_EQ(out.Entries(),
+            (std::vector<std::string>{"a_Track00_music.txt", "a_Track01_null.txt",
+                                      "a_Track02_SE.txt", "a_TrackList.txt", "a_moddef.txt"}));
+  EXPECT_EQ(ReadFileText(out / "a_Track02_SE.txt"), kSoundEffectText);
+  EXPECT_EQ(ReadFileText(out / "a_moddef.txt"),
+            "01 02 03 04 05 06 07 08\t\t// 00\r\n// \x96\xA2\x8E\x67\x97\x70\x82\xCC\x83\x82\x83"
+            "\x57\x83\x85\x83\x8C\x81\x5B\x83\x56\x83\x87\x83\x93\x92\xE8\x8B\x60\x94\xD4\x8D\x86:"
+            "\r\n");
+  EXPECT_EQ(ReadFileText(out / "a_TrackList.txt"),
+            "moddef=" + (out / "a_moddef.txt") + "\r\ntrack00=" + (out / "a_Track00_music.txt") +
+                "\r\ntrack01=" + (out / "a_Track01_null.txt") +
+                "\r\ntrack02=" + (out / "a_Track02_se.txt") + "\r\n");
+}
+
+TEST(CliExport, TellsARefusedTableAfterWritingTheTracksAndTheList) {
+  TempDir dir, out;
+  TestNsf nsf = ThreeTracks();
+  nsf.Table(0x8A49, {0, 0x8A60});
+  nsf.Save(dir / "a.nsf");
+  const auto run = RunCli({"export", dir / "a.nsf", out.path()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, out / "a_TrackList.txt\n");
+  EXPECT_EQ(run.err, "不正なデータです\n");
+  EXPECT_EQ(out.Entries(), (std::vector<std::string>{"a_Track00_null.txt", "a_Track01_SE.txt",
+                                                     "a_TrackList.txt"}));
+}
+
+TEST(CliExport, RefusesAnNsfWithoutListedTracksOrAMissingFolder) {
+  TempDir dir;
+  TestNsf nsf;
+  nsf.Table(0x8A43, {});
+  nsf.Save(dir / "a.nsf");
+  auto run = RunCli({"export", dir / "a.nsf", dir.path()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "出力するトラックがありません\n");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"a.nsf"});
+
+  ThreeTracks().Save(dir / "a.nsf");
+  run = RunCli({"export", dir / "a.nsf", dir / "none"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind(dir / "none/a_moddef.txt\r\n", 0), 0u) << run.err;
+  EXPECT_EQ(RunCli({"export", dir / "a.nsf"}).status, 2);
+  EXPECT_EQ(RunCli({"decode", dir / "a.nsf"}).status, 2);
+}
+
+}  // namespace
+}  // namespace veltrano
