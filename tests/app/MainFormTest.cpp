@@ -1,5 +1,6 @@
 // The main window, driven through its handlers; only the file dialogs, the folder
 // chooser and the message boxes answer from a script.
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFontInfo>
@@ -43,6 +44,16 @@ TestNsf ThreeKinds() {
   return nsf;
 }
 
+// Laid out as the NSF build lays it out: the definition table right behind the track
+// table, and the tracks packed behind it.
+TestNsf LaidOut() {
+  TestNsf nsf;
+  nsf.Table(0x8A49, {0x8A51, 0, 0x8A53}).At(0x8A49, {1, 2, 3, 4, 5, 6, 7, 8});
+  nsf.At(0x8A51, {0x0A, 0xFF}).At(0x8A53, {0x0B, 0xFF});
+  nsf.image()[0x006] = 3;
+  return nsf;
+}
+
 }  // namespace
 
 class MainFormTest : public QObject {
@@ -71,6 +82,16 @@ class MainFormTest : public QObject {
   void modDefsGoNextToTheNsf();
   void aRefusedDefinitionTableIsToldAndWritesNothing();
   void actionButtonsShowTheDialogsModally();
+
+  void aTrackIsDecodedIntoTheWorkingFolder_data();
+  void aTrackIsDecodedIntoTheWorkingFolder();
+  void decodingWithoutASelectionDoesNothing();
+  void aDecoderErrorIsShownOnceAndWritesNothing();
+  void exportAllWritesEveryFileIntoTheChosenFolder();
+  void exportAllWithoutTracksShowsNothing();
+  void exportAllWithRefusedDefinitionsTellsSo();
+  void exportedFilesBuildTheSameNsf();
+  void anEditedTrackGoesBackIntoTheNsfAndTheRom();
 
   void anAddressThatIsNoNumberIsRefusedBeforeAnyDialog_data();
   void anAddressThatIsNoNumberIsRefusedBeforeAnyDialog();
@@ -370,14 +391,14 @@ void MainFormTest::cancelledDialogsChangeNothing() {
   QVERIFY(NsfImage() == image);
   QCOMPARE(form1()->SelectFolderDialog1->directory(), nsfFolder());
   QCOMPARE(messages_->messages + messages_->errors, QStringList());
-  QCOMPARE(QDir(nsfFolder()).entryList(QDir::Files), QStringList{"a.b.nsf"});
-  QCOMPARE(QDir(workFolder()).entryList(QDir::Files), QStringList());
+  QCOMPARE(test::FilesIn(nsfFolder()), QStringList{"a.b.nsf"});
+  QCOMPARE(test::FilesIn(workFolder()), QStringList());
 }
 
 void MainFormTest::modDefsGoNextToTheNsf() {
   load(ThreeKinds());
   form1()->BtnDecodeModDefClick();
-  QCOMPARE(QDir(nsfFolder()).entryList(QDir::Files), (QStringList{"a.b.nsf", "a.b_moddef.txt"}));
+  QCOMPARE(test::FilesIn(nsfFolder()), (QStringList{"a.b.nsf", "a.b_moddef.txt"}));
   QCOMPARE(test::ReadFileText((*dir_ / "nsf/a.b_moddef.txt")),
            std::string("01 02 03 04 05 06 07 08\t\t// 00\r\n"));
   QCOMPARE(messages_->messages + messages_->errors, QStringList());
@@ -388,7 +409,7 @@ void MainFormTest::aRefusedDefinitionTableIsToldAndWritesNothing() {
   load(TestNsf().Table(0x8A60, {0x8A50}));
   form1()->BtnDecodeModDefClick();
   QCOMPARE(messages_->messages, QStringList{QString::fromUtf8(kMsgInvalidData)});
-  QCOMPARE(QDir(nsfFolder()).entryList(QDir::Files), QStringList{"a.b.nsf"});
+  QCOMPARE(test::FilesIn(nsfFolder()), QStringList{"a.b.nsf"});
 }
 
 void MainFormTest::actionButtonsShowTheDialogsModally() {
@@ -458,7 +479,7 @@ void MainFormTest::writesKeptWithoutSavingAreSavedByALaterSave() {
   TestNsf expected = ThreeKinds();
   expected.At(0x8A60, {0x0B, 0xFF}).At(0x8A70, {0x0C, 0xFF});
   QVERIFY(test::ReadFileBytes(*dir_ / "nsf/out.nsf") == expected.image());
-  QCOMPARE(QDir(nsfFolder()).entryList({"*.nsf"}), (QStringList{"a.b.nsf", "out.nsf"}));
+  QCOMPARE(test::FilesIn(nsfFolder(), {"*.nsf"}), (QStringList{"a.b.nsf", "out.nsf"}));
 }
 
 void MainFormTest::aFileWithoutHeaderIsToldAndNotSaved() {
@@ -487,6 +508,123 @@ void MainFormTest::anAssemblerErrorIsShownOnceAndNotSaved() {
   // The window goes on: the next operation runs as usual.
   form1()->BtnDecodeModDefClick();
   QVERIFY(QFile::exists(QDir(nsfFolder()).filePath(QStringLiteral("a.b_moddef.txt"))));
+}
+
+void MainFormTest::aTrackIsDecodedIntoTheWorkingFolder_data() {
+  QTest::addColumn<int>("index");
+  QTest::addColumn<QString>("file");
+  QTest::newRow("music") << 0 << "a.b_Track00_music.txt";
+  QTest::newRow("null") << 1 << "a.b_Track01_null.txt";
+  QTest::newRow("sound effect") << 2 << "a.b_Track02_SE.txt";
+}
+
+void MainFormTest::aTrackIsDecodedIntoTheWorkingFolder() {
+  QFETCH(int, index);
+  QFETCH(QString, file);
+  load(ThreeKinds());
+  trackList()->setCurrentRow(index);
+  form1()->BtnR5TrackDecodeClick();
+  QCOMPARE(messages_->messages + messages_->errors, QStringList());
+  QCOMPARE(test::FilesIn(workFolder()), QStringList{file});
+  QCOMPARE(test::FilesIn(nsfFolder()), QStringList{"a.b.nsf"});
+  if (index == 1)
+    QCOMPARE(test::ReadFileText(*dir_ / ("cwd/" + file.toStdString())), std::string("#null\r\n"));
+}
+
+void MainFormTest::decodingWithoutASelectionDoesNothing() {
+  load(ThreeKinds());
+  form1()->BtnR5TrackDecodeClick();
+  QCOMPARE(test::FilesIn(workFolder()), QStringList());
+  QCOMPARE(messages_->messages + messages_->errors, QStringList());
+}
+
+void MainFormTest::aDecoderErrorIsShownOnceAndWritesNothing() {
+  load(TestNsf().Table(0x8A45, {0x8A45}).At(0x8A45, {0x0B, 0x08}));
+  trackList()->setCurrentRow(0);
+  form1()->BtnR5TrackDecodeClick();
+  QCOMPARE(messages_->errors.size(), 1);
+  QVERIFY2(messages_->errors[0].endsWith(QStringLiteral("不明な制御命令を検出しました:08")),
+           qPrintable(messages_->errors[0]));
+  QCOMPARE(test::FilesIn(workFolder()), QStringList());
+}
+
+void MainFormTest::exportAllWritesEveryFileIntoTheChosenFolder() {
+  load(ThreeKinds());
+  dialogs_->forget();
+  const QString out = Q(*dir_ / "out");
+  QDir().mkpath(out);
+  dialogs_->answer(out);
+  form1()->BtnAllTracksDecodeClick();
+  QCOMPARE(dialogs_->shown, QStringList{"SelectFolderDialog1"});
+  QCOMPARE(dialogs_->folderStarts, QStringList{nsfFolder()});
+  QCOMPARE(messages_->messages, QStringList{QString::fromUtf8(kMsgDone)});
+  QCOMPARE(messages_->errors, QStringList());
+  QCOMPARE(test::FilesIn(out),
+           (QStringList{"a.b_Track00_music.txt", "a.b_Track01_null.txt", "a.b_Track02_SE.txt",
+                        "a.b_TrackList.txt", "a.b_moddef.txt"}));
+  // The chooser opens on the folder chosen last.
+  QCOMPARE(form1()->SelectFolderDialog1->directory(), out);
+}
+
+void MainFormTest::exportAllWithoutTracksShowsNothing() {
+  load(TestNsf().Table(0x8A43, {}));
+  dialogs_->forget();
+  form1()->BtnAllTracksDecodeClick();
+  QCOMPARE(dialogs_->shown, QStringList());
+  QCOMPARE(messages_->messages + messages_->errors, QStringList());
+}
+
+void MainFormTest::exportAllWithRefusedDefinitionsTellsSo() {
+  load(TestNsf().Table(0x8A60, {0x8A50}).At(0x8A50, {0x0A, 0xFF}));
+  dialogs_->answer(Q(*dir_ / "cwd"));
+  form1()->BtnAllTracksDecodeClick();
+  QCOMPARE(messages_->messages, QStringList{QString::fromUtf8(kMsgInvalidData)});
+  QCOMPARE(test::FilesIn(workFolder()), (QStringList{"a.b_Track00_SE.txt", "a.b_TrackList.txt"}));
+}
+
+// The larger round trip: export everything, then build a new NSF from the list.
+void MainFormTest::exportedFilesBuildTheSameNsf() {
+  load(LaidOut());
+  dialogs_->answer(workFolder());
+  form1()->BtnAllTracksDecodeClick();
+  TForm2* build = windows_.form2;
+  dialogs_->answer(Q(*dir_ / "cwd/a.b_TrackList.txt"));
+  build->BtnLoadTrackListClick();
+  dialogs_->answer(Q(*dir_ / "built.nsf"));
+  build->BtnOutputNsfClick();
+  QCOMPARE(messages_->messages, QStringList{QString::fromUtf8(kMsgDone)});
+  QCOMPARE(messages_->errors, QStringList());
+  QVERIFY(test::ReadFileBytes(*dir_ / "built.nsf") == LaidOut().image());
+}
+
+// The small round trip: one track to text, edited, written back at its address, saved,
+// and copied into a ROM image.
+void MainFormTest::anEditedTrackGoesBackIntoTheNsfAndTheRom() {
+  load(LaidOut());
+  trackList()->setCurrentRow(2);
+  form1()->BtnR5TrackDecodeClick();
+  const std::string text = test::ReadFileText(*dir_ / "cwd/a.b_Track02_SE.txt");
+  QVERIFY2(text.find("\r\n0B\t") != std::string::npos, text.c_str());
+  std::string edited = text;
+  edited.replace(edited.find("\r\n0B\t"), 4, "\r\n0C");
+  test::WriteFileText(*dir_ / "cwd/a.b_Track02_SE.txt", edited);
+
+  addressEdit()->setText(QStringLiteral("8A53"));
+  dialogs_->answer(Q(*dir_ / "cwd/a.b_Track02_SE.txt"));
+  dialogs_->answer(Q(*dir_ / "edited.nsf"));
+  form1()->BtnWriteTrackClick();
+  TestNsf expected = LaidOut();
+  expected.At(0x8A53, {0x0C, 0xFF});
+  QVERIFY(test::ReadFileBytes(*dir_ / "edited.nsf") == expected.image());
+
+  test::WriteFileText(*dir_ / "game.nes", std::string(0x80010, '\0'));
+  windows_.form3->findChild<QComboBox*>()->setCurrentIndex(1);
+  dialogs_->answer(Q(*dir_ / "game.nes"));
+  dialogs_->answer(Q(*dir_ / "game.nes"));
+  windows_.form3->BtnLoadRomClick();
+  const Bytes rom = test::ReadFileBytes(*dir_ / "game.nes");
+  QCOMPARE(rom[0x3CA50 + 0x8A53 - 0x8A40], std::uint8_t{0x0C});
+  QCOMPARE(messages_->messages + messages_->errors, QStringList());
 }
 
 }  // namespace veltrano

@@ -265,7 +265,7 @@ void BuildDialogTest::aCancelledSaveKeepsTheBuildInMemoryOnly() {
   QCOMPARE(dialogs_->shown, QStringList{"SaveDialog1"});
   QCOMPARE(BuildImage()[0xAC0], std::uint8_t{3});
   QVERIFY(test::ReadFileBytes(*dir_ / "loaded.nsf") != BuildImage());
-  QCOMPARE(QDir(Q(dir_->path())).entryList({"*.nsf"}), QStringList{"loaded.nsf"});
+  QCOMPARE(test::FilesIn(Q(dir_->path()), {"*.nsf"}), QStringList{"loaded.nsf"});
 }
 
 class RomDialogTest : public DialogTest {
@@ -369,7 +369,7 @@ void RomDialogTest::cancelledDialogsWriteNothing() {
   form()->BtnLoadRomClick();
   QCOMPARE(told(), QStringList());
   QCOMPARE(test::ReadFileText(*dir_ / "game.nes"), std::string(0x80010, '\x5A'));
-  QCOMPARE(QDir(Q(dir_->path())).entryList(QDir::Files), (QStringList{"game.nes", "loaded.nsf"}));
+  QCOMPARE(test::FilesIn(Q(dir_->path())), (QStringList{"game.nes", "loaded.nsf"}));
 }
 
 void RomDialogTest::aRomThatCannotBeReadShowsItsError() {

@@ -3,6 +3,7 @@
 // only record, and a main() that runs without a display.
 
 #include <QApplication>
+#include <QDir>
 #include <QStringList>
 #include <QtTest>
 #include <deque>
@@ -80,6 +81,13 @@ class RecordedMessages : public MessageBoxes {
 };
 
 inline QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// Names of the files in a folder, in code point order.
+inline QStringList FilesIn(const QString& folder, const QStringList& patterns = {}) {
+  QStringList names = QDir(folder).entryList(patterns, QDir::Files);
+  names.sort();
+  return names;
+}
 
 }  // namespace veltrano::test
 
