@@ -1,6 +1,6 @@
 // Renders the three windows, a message box and a file dialog to PNG pictures on Qt's
-// offscreen platform, with a small generated NSF loaded, so that anyone can look at
-// them without a display. Usage: veltrano-screenshot FOLDER
+// offscreen platform, with a small generated NSF loaded and exported, so that anyone can
+// look at them without a display. Usage: veltrano-screenshot FOLDER
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -14,6 +14,7 @@
 #include "app/MainForm.h"
 #include "dialogs/WriteAllTracksForm.h"
 #include "dialogs/WriteToRom.h"
+#include "sound/Messages.h"
 #include "support/GuiTest.h"
 #include "support/TestNsf.h"
 
@@ -44,33 +45,37 @@ test::TestNsf SampleNsf() {
 
 int Run(const QString& folder) {
   QDir().mkpath(folder);
-  const QString work = QDir(folder).filePath(QStringLiteral(".work"));
+  // A fixed place, so that the paths the pictures show are the same on every machine.
+  const QString work = QDir::temp().filePath(QStringLiteral("veltrano-sample"));
   QDir(work).removeRecursively();
   QDir().mkpath(work);
   const QString nsfPath = QDir(work).filePath(QStringLiteral("sample.nsf"));
   SampleNsf().Save(nsfPath.toStdString());
-  const QString listPath = QDir(work).filePath(QStringLiteral("sample_TrackList.txt"));
-  test::WriteFileText(listPath.toStdString(),
-                      "moddef=/home/user/sample_moddef.txt\r\n"
-                      "track00=/home/user/sample_Track00_SE.txt\r\n"
-                      "track01=/home/user/sample_Track01_music.txt\r\n"
-                      "track02=/home/user/sample_Track02_null.txt\r\n"
-                      "track03=/home/user/sample_Track03_SE.txt\r\n");
 
   test::ScriptedFileDialogs dialogs;
   test::RecordedMessages messages;
   Windows windows = CreateWindows(dialogs, messages);
   dialogs.answer(nsfPath);
   windows.form1->BtnR5NSFLoadClick();
+  dialogs.answer(work);
+  windows.form1->BtnAllTracksDecodeClick();
   windows.form1->findChild<QListWidget*>(QStringLiteral("LBR5Track"))->setCurrentRow(1);
-  windows.form2->LoadTrackList(listPath);
+  windows.form2->LoadTrackList(QDir(work).filePath(QStringLiteral("sample_TrackList.txt")));
   windows.form3->findChild<QComboBox*>(QStringLiteral("CBSelectRomType"))->setCurrentIndex(4);
+  if (!messages.errors.isEmpty()) {
+    std::cerr << "veltrano-screenshot: " << messages.errors.join('\n').toStdString() << "\n";
+    return 1;
+  }
 
   QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
-                  QStringLiteral("正常なファイルではありません"), QMessageBox::Ok);
-  QFileDialog fileDialog(nullptr, QString(), work,
-                         QtNameFilter(QStringLiteral("ロックマン3-6 NSF(*.nsf)|*.nsf")));
+                  QString::fromUtf8(kMsgInvalidFile), QMessageBox::Ok);
+  // An empty folder, so that the picture shows no file times.
+  const QString empty = QDir(work).filePath(QStringLiteral("empty"));
+  QDir().mkpath(empty);
+  QFileDialog fileDialog(nullptr, QString(), empty,
+                         QtNameFilter(QStringLiteral("NSFファイル(*.nsf)|*.nsf")));
   fileDialog.setOption(QFileDialog::DontUseNativeDialog);
+  fileDialog.setAcceptMode(QFileDialog::AcceptSave);
   const bool saved = Save(*windows.form1, folder, "main-window.png") &&
                      Save(*windows.form2, folder, "nsf-build.png") &&
                      Save(*windows.form3, folder, "rom-write.png") &&
