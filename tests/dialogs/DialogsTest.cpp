@@ -97,7 +97,7 @@ class BuildDialogTest : public DialogTest {
   void readingAListFillsTheDialog();
   void aListThatCannotBeReadLeavesTheDialogEmpty();
   void outputWithoutAUsableListIsRefused();
-  void theListStaysBetweenShowings();
+  void theListStaysBetweenShowingsAndCancels();
   void aBuiltNsfIsSavedAsTheCommandLineBuildsIt();
   void aBuildErrorIsShownOnceAndNothingIsSaved();
   void aCancelledSaveKeepsTheBuildInMemoryOnly();
@@ -218,10 +218,12 @@ void BuildDialogTest::outputWithoutAUsableListIsRefused() {
   QVERIFY(BuildImage() == before);
 }
 
-void BuildDialogTest::theListStaysBetweenShowings() {
+void BuildDialogTest::theListStaysBetweenShowingsAndCancels() {
   readList("moddef=/m.txt\r\ntrack00=/a.txt\r\n");
   ShowAndClose(form());
   ShowAndClose(form());
+  dialogs_->answer(std::nullopt);  // a cancelled list dialog changes nothing either
+  form()->BtnLoadTrackListClick();
   QCOMPARE(modDefEdit()->text(), QStringLiteral("/m.txt"));
   QCOMPARE(entries(), QStringList{"/a.txt"});
   QCOMPARE(trackSum(), QStringLiteral("1"));
