@@ -3,7 +3,10 @@ BUILD_DIR ?= build
 ASAN_DIR  ?= build-asan
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: setup build test test-release test-asan run screenshot clean
+FUZZ_DIR  ?= build-fuzz
+FUZZ_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14
+
+.PHONY: setup build test test-release test-asan test-fuzz fuzz run screenshot clean
 
 setup:
 	@scripts/bootstrap
@@ -21,7 +24,17 @@ test-asan: setup
 	cmake --build $(ASAN_DIR)
 	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure
 
-test: test-release test-asan
+# A few seconds of every fuzz target, so that they keep building and running.
+test-fuzz: setup
+	cmake -S . -B $(FUZZ_DIR) $(FUZZ_FLAGS)
+	cmake --build $(FUZZ_DIR)
+	cd $(FUZZ_DIR) && ctest --output-on-failure
+
+# Every fuzz target for FUZZ_SECONDS (default 60) each, with executions and findings.
+fuzz: setup
+	FUZZ_BUILD_DIR=$(FUZZ_DIR) scripts/fuzz
+
+test: test-release test-fuzz test-asan
 
 # Starts the desktop application; without a display it says so in one line.
 run: build
@@ -32,4 +45,4 @@ screenshot: build
 	scripts/screenshot docs
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)

@@ -29,12 +29,8 @@ struct Command {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"tracks", 1, 1, Tracks},
-      {"decode", 2, 3, Decode},
-      {"moddefs", 1, 2, ModDefs},
-      {"write", 4, 4, Write},
-      {"build", 3, 3, Build},
-      {"rom", 4, 4, Rom},
+      {"tracks", 1, 1, Tracks}, {"decode", 2, 3, Decode}, {"moddefs", 1, 2, ModDefs},
+      {"write", 4, 4, Write},   {"build", 3, 3, Build},   {"rom", 4, 4, Rom},
       {"export", 2, 2, Export},
   };
   return commands;

@@ -19,8 +19,8 @@ using test::TestNsf;
 
 // An image as the build lays it out: definitions right behind the track table, the
 // tracks back to back behind them in table order (nullopt: a null track).
-TestNsf LaidOutNsf(size_t size, int definitions, const std::vector<std::optional<GeneratedKind>>& kinds,
-                   unsigned seed) {
+TestNsf LaidOutNsf(size_t size, int definitions,
+                   const std::vector<std::optional<GeneratedKind>>& kinds, unsigned seed) {
   TestNsf nsf(size);
   for (size_t i = 0x80; i < size; ++i) nsf.image()[i] = static_cast<std::uint8_t>(i * 13 + 7);
   const int count = static_cast<int>(kinds.size());
@@ -74,8 +74,9 @@ TEST(BuildNsf, ReproducesAnExportedImageLaidOutAsTheBuildLaysItOut) {
 TEST(BuildNsf, ReproducesAnImageOf255Tracks) {
   std::vector<std::optional<GeneratedKind>> kinds;
   for (int i = 0; i < 255; ++i)
-    kinds.push_back(i % 7 == 3 ? std::nullopt
-                               : std::optional(i % 2 ? GeneratedKind::SoundEffect : GeneratedKind::Music));
+    kinds.push_back(i % 7 == 3
+                        ? std::nullopt
+                        : std::optional(i % 2 ? GeneratedKind::SoundEffect : GeneratedKind::Music));
   TempDir dir;
   const TestNsf nsf = LaidOutNsf(0x8000, 16, kinds, 99);
   ExportAndBuild(dir, nsf);

@@ -16,7 +16,8 @@ using test::TestNsf;
 
 // A loaded image of `size` bytes, and a list of these track texts.
 TrackList PrepareBuild(const TempDir& dir, size_t size, const std::vector<Lines>& tracks,
-                       const Lines& definitions = {"01 02 03 04 05 06 07 08", "11 12 13 14 15 16 17 18"}) {
+                       const Lines& definitions = {"01 02 03 04 05 06 07 08",
+                                                   "11 12 13 14 15 16 17 18"}) {
   TestNsf nsf(size);
   nsf.Table(0x8A45, {0x8A45}).At(0x8A45, {0x0A, 0xFF});
   nsf.Save(dir / "base.nsf");
@@ -109,7 +110,8 @@ TEST(BuildNsf, ATrackEndingAtTheLastByteFitsAndOneMoreDoesNot) {
       BuildNsf(list);
       FAIL();
     } catch (const Exception& e) {
-      EXPECT_EQ(e.what(), list.trackFiles[0] + "\r\n書き込み中にNSFファイルのサイズをオーバーしました");
+      EXPECT_EQ(e.what(),
+                list.trackFiles[0] + "\r\n書き込み中にNSFファイルのサイズをオーバーしました");
     }
     EXPECT_EQ(BuildImage().size(), size);
   }
@@ -129,7 +131,8 @@ TEST(BuildNsf, NothingLandsPastTheAddressWindowOfALargerFile) {
     BuildNsf(list);
     FAIL();
   } catch (const Exception& e) {
-    EXPECT_EQ(e.what(), list.trackFiles[1] + "\r\n書き込み中にNSFファイルのサイズをオーバーしました");
+    EXPECT_EQ(e.what(),
+              list.trackFiles[1] + "\r\n書き込み中にNSFファイルのサイズをオーバーしました");
   }
   EXPECT_EQ(BuildImage().size(), 0x10000u);
 }

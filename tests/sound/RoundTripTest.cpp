@@ -23,7 +23,8 @@ void ExpectRoundTrip(const Bytes& track, std::set<std::string>& firstWords) {
   std::copy(track.begin(), track.end(), sound.begin() + kTrackStart);
   std::string suffix;
   Lines lines = DecodeTrackLines(kTrackStart, sound, suffix);
-  for (const std::string& line : lines) firstWords.insert(line.substr(0, line.find_first_of(" \t")));
+  for (const std::string& line : lines)
+    firstWords.insert(line.substr(0, line.find_first_of(" \t")));
   Bytes assembled(kSoundWindowSize, 0);
   ASSERT_EQ(EncodeTrackLines(std::move(lines), "t.txt", kTrackStart, assembled),
             static_cast<int>(track.size()));
@@ -38,11 +39,12 @@ TEST(RoundTrip, GeneratedTracksDecodeAndAssembleToTheSameBytes) {
     std::vector<std::uint8_t> choices(300);
     for (auto& c : choices) c = static_cast<std::uint8_t>(random());
     SCOPED_TRACE(n);
-    ExpectRoundTrip(test::GenerateTrack(GeneratedKind::Music, choices.data(), choices.size(), kTrackStart),
-                    musicWords);
     ExpectRoundTrip(
-        test::GenerateTrack(GeneratedKind::SoundEffect, choices.data(), choices.size(), kTrackStart),
-        effectWords);
+        test::GenerateTrack(GeneratedKind::Music, choices.data(), choices.size(), kTrackStart),
+        musicWords);
+    ExpectRoundTrip(test::GenerateTrack(GeneratedKind::SoundEffect, choices.data(), choices.size(),
+                                        kTrackStart),
+                    effectWords);
   }
   // Every music command and every output opcode was among them.
   for (int opcode = 0; opcode < 0x20; ++opcode) {

@@ -27,8 +27,8 @@ class Choices {
 };
 
 struct Jump {
-  size_t at;     // index of the jump address's high byte
-  int target;    // index into places
+  size_t at;   // index of the jump address's high byte
+  int target;  // index into places
 };
 
 struct Builder {

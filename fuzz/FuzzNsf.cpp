@@ -1,0 +1,33 @@
+// Arbitrary bytes as an NSF: the layout check, the track table, every listed track
+// decoded and the modulation definitions, all in memory.
+#include <cstdint>
+
+#include "sound/Errors.h"
+#include "sound/ModDefs.h"
+#include "sound/TrackDecode.h"
+#include "sound/TrackTable.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  using namespace veltrano;
+  const ConstByteSpan image(data, size);
+  try {
+    CheckNsfLayout(image);
+  } catch (const InvalidNsfException&) {
+    return 0;
+  }
+  const std::vector<int> addresses = ScanTrackTable(image);
+  for (size_t i = 0; i < addresses.size(); ++i) {
+    GetTrackKind(image, static_cast<int>(i));
+    std::string suffix;
+    try {
+      DecodeTrackLines(addresses[i] - kSoundBase, SoundData(image), suffix);
+    } catch (const Exception&) {
+    }
+  }
+  Lines lines;
+  try {
+    ModDefLines(image, lines);
+  } catch (const Exception&) {
+  }
+  return 0;
+}

@@ -1,0 +1,91 @@
+// Writes the seed corpora of the fuzz targets into the folder given, one sub-folder per
+// target, from the same kind of small fixtures the tests use.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "files/TextFile.h"
+#include "support/TestNsf.h"
+
+namespace {
+
+using veltrano::Bytes;
+using veltrano::Lines;
+using veltrano::test::TestNsf;
+
+void Write(const std::string& folder, const std::string& name, const std::string& bytes) {
+  ::mkdir(folder.c_str(), 0755);
+  std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+}
+
+std::string Text(const Lines& lines) { return veltrano::TextFileBytes(lines); }
+std::string Raw(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+// Two bytes of start offset in front of a track text.
+std::string AtOffset(int offset, const Lines& lines) {
+  return std::string{static_cast<char>(offset & 0xFF), static_cast<char>(offset >> 8)} +
+         Text(lines);
+}
+
+const Lines kMusic = {"#music",       "",          "// SQ1",   "07 0F",
+                      "08 01",        "Label0:",   "00",       "8A",
+                      "01",           "04 68",     "05 01 80", "0E 02 Label0",
+                      "12 00 Label1", "16 Label0", "17",       "Label1:",
+                      "18 02 20 17",  "C0 17",     "17"};
+const Lines kSoundEffect = {
+    "#se",      "",      "0A\t\t\t// priority", "",      "Label0:", "00 05 03",
+    "01 2C 10", "00 80", "01 07 Label0 02 01",  "00 40", "FF"};
+
+TestNsf SampleNsf() {
+  TestNsf nsf(0x1400);
+  nsf.Table(0x8A49, {0x8A59, 0, 0x8A80});
+  nsf.At(0x8A49, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+  nsf.At(0x8A59, {0x00, 0x8A, 0x62, 0x8A, 0x68, 0x8A, 0x69, 0x8A, 0x6A, 0x08, 0x01, 0x0E, 0x02,
+                  0x8A, 0x62, 0x12, 0x20, 0x8A, 0x62, 0x8A, 0x16, 0x8A, 0x62, 0x17, 0x17, 0x17});
+  nsf.At(0x8A80, {0x0A, 0x00, 0x05, 0x03, 0x01, 0x2C, 0x10, 0x00, 0x80, 0x01, 0x07, 0x8A, 0x81,
+                  0x02, 0x01, 0x00, 0x40, 0xFF});
+  return nsf;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_fuzz_seeds FOLDER\n");
+    return 2;
+  }
+  const std::string out = argv[1];
+  ::mkdir(out.c_str(), 0755);
+  Write(out + "/Nsf", "sample", Raw(SampleNsf().image()));
+  TestNsf empty(0xAC5);
+  empty.Table(0x8A43, {});
+  Write(out + "/Nsf", "empty", Raw(empty.image()));
+
+  Write(out + "/TrackText", "music", AtOffset(0x1000, kMusic));
+  Write(out + "/TrackText", "se", AtOffset(0x7FF0, kSoundEffect));
+  Write(out + "/TrackText", "null", AtOffset(0, {"#null"}));
+  Write(out + "/TrackText", "defs",
+        AtOffset(0x200, {"#music", "V=07", "L=Loop", "L:", "V 0F 0E 01 L", "17 17 17 17"}));
+
+  Write(out + "/ModDefText", "table",
+        AtOffset(0xA45, {"00 01 02 03 04 05 06 07\t\t// 00", "1011121314151617",
+                         "// 未使用のモジュレーション定義番号: 01"}));
+
+  Write(out + "/ListFile", "list",
+        Text({"moddef=m.txt", "track00=a_music.txt", "track01=b_se.txt", "track02=c_null.txt"}));
+  Write(out + "/ListFile", "errors",
+        Text({"moddef=m.txt", "track00=d_bad.txt", "track01=e_error.txt"}));
+
+  Write(out + "/RomCopy", "rm4x", std::string("\x04\x00\x00\x80\x10\x00\x08\x55", 8));
+  Write(out + "/RomCopy", "rm3", std::string("\x00\x00\x40\x20\x10\x00\x06\xAA", 8));
+
+  Write(out + "/RoundTrip", "music",
+        std::string("\x00\x05\x00\x0E\x02\x01\x8A\x16\x03\x04\x00", 11));
+  Write(
+      out + "/RoundTrip", "se",
+      std::string(
+          "\x01\x0A\x04\x00\x03\x01\x2C\x10\x05\x07\x02\x01\x01\x1F\x01\x02\x03\x04\x05\x06", 20));
+  return 0;
+}

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "files/TextFile.h"
+#include "support/CliRun.h"
+#include "support/TempDir.h"
+#include "support/TestNsf.h"
+
+namespace veltrano {
+namespace {
+
+using test::RunCli;
+using test::TempDir;
+using test::TestNsf;
+
+void MakeBase(const TempDir& dir) {
+  TestNsf nsf(0x1000);
+  nsf.Table(0x8A45, {0x8A45}).At(0x8A45, {0x0A, 0xFF});
+  nsf.Save(dir / "base.nsf");
+  WriteTextLines(dir / "m.txt", {"01 02 03 04 05 06 07 08"});
+  WriteTextLines(dir / "t_SE.txt", {"#se", "0B", "FF"});
+  WriteTextLines(dir / "bad.txt", {"#se", "0B"});
+}
+
+TEST(CliBuild, BuildsFromAListAndSavesTheResult) {
+  TempDir dir;
+  MakeBase(dir);
+  WriteTextLines(dir / "list.txt", {"moddef=" + dir / "m.txt", "track00=" + dir / "t_se.txt"});
+  const auto run = RunCli({"build", dir / "base.nsf", dir / "list.txt", dir / "out.nsf"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Bytes out = test::ReadFileBytes(dir / "out.nsf");
+  ASSERT_EQ(out.size(), 0x1000u);
+  EXPECT_EQ(Bytes(out.begin() + 0xAC3, out.begin() + 0xAD0),
+            (Bytes{0x8A, 0x4D, 1, 2, 3, 4, 5, 6, 7, 8, 0x0B, 0xFF, 0}));
+  EXPECT_EQ(out[6], 1);
+}
+
+TEST(CliBuild, RefusalsWriteNoOutput) {
+  const struct {
+    Lines list;
+    std::string message;  // after the folder, when the message names a file
+    bool namesFile;
+  } cases[] = {
+      {{"track00=t_se.txt"}, "正しいリストファイルが読み込まれていません\n", false},
+      {{"moddef=m.txt"}, "正しいリストファイルが読み込まれていません\n", false},
+      {[] {
+         Lines many = {"moddef=m.txt"};
+         for (int i = 0; i < 256; ++i) many.push_back("track00=t_se.txt");
+         return many;
+       }(),
+       "トラック数が255を越えています\n", false},
+      {{"moddef=m.txt", "track00=bad.txt"},
+       "/bad.txt\r\n終了命令(FF)が無いままトラックが終了しています\n",
+       true},
+      {{"moddef=m.txt", "track00=none.txt"},
+       "/none.txt\r\nファイルを開けません: No such file or directory\n",
+       true},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    MakeBase(dir);
+    Lines list;
+    for (const std::string& line : c.list) {
+      const size_t equals = line.find('=');
+      list.push_back(line.substr(0, equals + 1) + dir / line.substr(equals + 1));
+    }
+    WriteTextLines(dir / "list.txt", list);
+    const auto run = RunCli({"build", dir / "base.nsf", dir / "list.txt", dir / "out.nsf"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.namesFile ? dir.path() + c.message : c.message);
+    EXPECT_EQ(dir.Entries(),
+              (std::vector<std::string>{"bad.txt", "base.nsf", "list.txt", "m.txt", "t_SE.txt"}));
+  }
+}
+
+}  // namespace
+}  // namespace veltrano
