@@ -186,14 +186,14 @@ void TForm1::BtnR5TrackDecodeClick() {
     if (i < 0) return;
     // The entry reads "$" and the address in hex.
     const int address = static_cast<int>(ParseHex(ToStd(LBR5Track->item(i)->text().mid(1))));
-    const std::string baseName = BaseNameOf(LoadedNsfPath()) + "_Track" + Hex2(i);
+    const std::string baseName = TrackBaseName(i);
     DecodeTrack(address - kSoundBase, baseName, SoundData(NsfImage()));
   });
 }
 
 void TForm1::BtnDecodeModDefClick() {
   RunHandler(this, messages_, [this] {
-    const std::string fileName = PathWithoutExtension(LoadedNsfPath()) + "_moddef.txt";
+    const std::string fileName = PathWithoutExtension(LoadedNsfPath()) + kModDefFileSuffix;
     if (!DecodeModDefs(fileName, NsfImage()))
       messages_.showMessage(this, QString::fromUtf8(kMsgInvalidData));
   });

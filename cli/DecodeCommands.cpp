@@ -39,7 +39,7 @@ void Decode(const Args& args, std::ostream& out) {
   if (!IsDecimal(args[1])) throw UsageError{};
   LoadNsf(args[0]);
   const int index = TrackIndex(args[1], ListedTrackCount());
-  const std::string base = BaseNameOf(LoadedNsfPath()) + "_Track" + Hex2(index);
+  const std::string base = TrackBaseName(index);
   const int address = ScanTrackTable(NsfImage()).at(static_cast<size_t>(index));
   const std::string written =
       DecodeTrack(address - kSoundBase, args.size() > 2 ? JoinPath(args[2], base) : base,

@@ -27,9 +27,7 @@ const char* ListSuffix(TrackKind kind) {
   return "";
 }
 
-std::string TrackPrefix(const std::string& folder) {
-  return JoinPath(folder, BaseNameOf(LoadedNsfPath()) + "_Track");
-}
+std::string TrackPrefix() { return BaseNameOf(LoadedNsfPath()) + "_Track"; }
 
 void AppendUnusedModDefs(const std::string& modDefFile, int count) {
   Lines lines = ReadTextLines(modDefFile);
@@ -48,10 +46,10 @@ bool ExportAllTracks(const std::string& folder) {
   ClearModDefUsedFlags();
   const std::vector<int> addresses = ScanTrackTable(image);
   const int tracks = std::min(ListedTrackCount(), static_cast<int>(addresses.size()));
-  const std::string prefix = TrackPrefix(folder);
   for (int i = 0; i < tracks; ++i) {
-    DecodeTrack(addresses[i] - kSoundBase, prefix + Hex2(i), SoundData(image));
-    list.push_back("track" + Hex2(i) + "=" + prefix + Hex2(i) + ListSuffix(GetTrackKind(image, i)));
+    const std::string baseName = JoinPath(folder, TrackBaseName(i));
+    DecodeTrack(addresses[i] - kSoundBase, baseName, SoundData(image));
+    list.push_back("track" + Hex2(i) + "=" + baseName + ListSuffix(GetTrackKind(image, i)));
   }
   WriteTextLines(ExportListFileName(folder), list);
   // A refused table wrote no definition file, and one left by an earlier export is not
@@ -62,8 +60,10 @@ bool ExportAllTracks(const std::string& folder) {
 }
 
 std::string ExportListFileName(const std::string& folder) {
-  return TrackPrefix(folder) + "List.txt";
+  return JoinPath(folder, TrackPrefix() + "List.txt");
 }
+
+std::string TrackBaseName(int index) { return TrackPrefix() + Hex2(index); }
 
 std::string UnusedModDefList(int count) {
   std::string text;

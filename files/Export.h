@@ -11,6 +11,9 @@ namespace veltrano {
 // front end then shows "不正なデータです"). Decoder and file errors are thrown.
 bool ExportAllTracks(const std::string& folder);
 
+// base_TrackHH for track `index` of the loaded NSF: no folder, no suffix of its kind.
+std::string TrackBaseName(int index);
+
 // folder/base_TrackList.txt for the loaded NSF.
 std::string ExportListFileName(const std::string& folder);
 
