@@ -13,6 +13,11 @@ class QWidget;
 
 namespace veltrano {
 
+// The two dialogs: fixed size, a title bar with the system menu and a close box only.
+inline constexpr Qt::WindowFlags kFixedDialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
 class MessageBoxes;
 
 // The fixed-pitch and the proportional font of the windows, asked for by their Windows

@@ -22,11 +22,7 @@ constexpr int kTrackRowHeight = 12;
 }  // namespace
 
 TForm2::TForm2(FileDialogs& fileDialogs, MessageBoxes& messages, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      fileDialogs_(fileDialogs),
-      messages_(messages) {
+    : QDialog(parent, kFixedDialogFlags), fileDialogs_(fileDialogs), messages_(messages) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("NSF構築"));
   setFixedSize(572, 435);

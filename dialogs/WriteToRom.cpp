@@ -21,11 +21,7 @@ constexpr FileDialogSetup SaveDialog1{"SaveDialog1", "ロックマン3-6 ROMイ�
 }  // namespace
 
 TForm3::TForm3(FileDialogs& fileDialogs, MessageBoxes& messages, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      fileDialogs_(fileDialogs),
-      messages_(messages) {
+    : QDialog(parent, kFixedDialogFlags), fileDialogs_(fileDialogs), messages_(messages) {
   setObjectName(QStringLiteral("Form3"));
   setWindowTitle(QStringLiteral("ROMに書き込み"));
   setFixedSize(249, 98);

@@ -21,8 +21,7 @@ std::string LabelNameOf(const std::string& line) { return line.substr(0, line.fi
 
 // The name of a jump: the text up to the next blank, after any blanks.
 std::string TakeLabelWord(std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  text.erase(0, first == std::string::npos ? text.size() : first);
+  SkipBlanks(text);
   const size_t blank = text.find_first_of(" \t");
   std::string name = text.substr(0, blank);
   text.erase(0, blank == std::string::npos ? text.size() : blank);

@@ -94,9 +94,13 @@ void PreprocessTrackText(Lines& lines) {
 
 void ClearDefinitionTable() { definitionTable.clear(); }
 
-std::string TakeByteField(std::string& text) {
+void SkipBlanks(std::string& text) {
   const size_t first = text.find_first_not_of(" \t");
   text.erase(0, first == std::string::npos ? text.size() : first);
+}
+
+std::string TakeByteField(std::string& text) {
+  SkipBlanks(text);
   size_t length = 0;
   for (int chars = 0; chars < 2 && length < text.size(); ++chars)
     length += Utf8CharLength(static_cast<unsigned char>(text[length]));

@@ -13,6 +13,8 @@ bool IsBlank(char c);
 
 // Cuts the comment from the first "//" and trims blanks at both ends.
 void StripLine(std::string& text);
+// Removes every blank at the front, also from a text of blanks alone.
+void SkipBlanks(std::string& text);
 // Removes the blanks before the first non-blank; a text of blanks alone stays as it is.
 void TrimLeftBlanks(std::string& text);
 void TrimRightBlanks(std::string& text);
