@@ -5,10 +5,10 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "app/Controls.h"
 #include "app/MainForm.h"
 #include "dialogs/WriteAllTracksForm.h"
 #include "dialogs/WriteToRom.h"
+#include "widgets/Controls.h"
 
 namespace veltrano {
 

@@ -11,18 +11,14 @@
 #include <QStandardPaths>
 #include <algorithm>
 
-#include "app/Controls.h"
-#include "app/FolderChooser.h"
-#include "app/Prompts.h"
-#include "files/Export.h"
 #include "files/NsfFile.h"
-#include "files/TrackWrite.h"
-#include "sound/Errors.h"
-#include "sound/Messages.h"
-#include "sound/ModDefs.h"
+#include "files/Operations.h"
 #include "sound/Numbers.h"
-#include "sound/TrackDecode.h"
+#include "sound/TrackKinds.h"
 #include "sound/TrackTable.h"
+#include "widgets/Controls.h"
+#include "widgets/FolderChooser.h"
+#include "widgets/Prompts.h"
 
 namespace veltrano {
 
@@ -41,15 +37,6 @@ constexpr int kFrameAllowance = 40;
 constexpr int kTrackRowHeight = 13;
 
 const QString kNoValue = QStringLiteral("--");
-
-QString KindCaption(TrackKind kind) {
-  switch (kind) {
-    case TrackKind::Music: return QStringLiteral("曲");
-    case TrackKind::SoundEffect: return QStringLiteral("効果音");
-    case TrackKind::Null: return QStringLiteral("NULL");
-  }
-  return kNoValue;
-}
 
 }  // namespace
 
@@ -129,10 +116,9 @@ void TForm1::BtnR5NSFLoadClick() {
   RunHandler(this, messages_, [this] {
     const std::optional<QString> path = fileDialogs_.openFile(this, OpenDialog1);
     if (!path) return;
-    try {
-      LoadNsf(ToPath(*path));
-    } catch (const InvalidNsfException&) {
-      ShowRefusedFile();
+    const Outcome opened = OpenNsf(ToPath(*path));
+    if (opened.Refused()) {
+      ShowRefusedFile(opened);
       return;
     }
     FillTrackList();
@@ -140,19 +126,19 @@ void TForm1::BtnR5NSFLoadClick() {
   });
 }
 
-void TForm1::ShowRefusedFile() {
+void TForm1::ShowRefusedFile(const Outcome& refused) {
   LBR5Track->clear();
   SetLabelText(LblR5TrackSum, kNoValue);
   SetLabelText(LblR5TrackProperty, kNoValue);
   SetLabelText(LblR5SelectTrack, kNoValue);
   SetActionButtonsEnabled(false);
-  messages_.showMessage(this, QString::fromUtf8(kMsgInvalidFile));
+  Tell(refused);
 }
 
 void TForm1::FillTrackList() {
   LBR5Track->clear();
   SetLabelText(LblR5SelectTrack, kNoValue);
-  const std::vector<int> addresses = ScanTrackTable(NsfImage());
+  const std::vector<int>& addresses = ListedTrackAddresses();
   SetLabelText(LblR5TrackSum, QString::number(ListedTrackCount()));
   for (int address : addresses) {
     auto* item = new QListWidgetItem(QLatin1Char('$') + ToQt(Hex4(address)), LBR5Track);
@@ -176,7 +162,8 @@ void TForm1::LBR5TrackClick() {
     const int i = SelectedTrack();
     if (i < 0) return;
     SetLabelText(LblR5SelectTrack, ToQt(Hex2(i)) + QStringLiteral("(%1)").arg(i));
-    SetLabelText(LblR5TrackProperty, KindCaption(GetTrackKind(NsfImage(), i)));
+    SetLabelText(LblR5TrackProperty,
+                 QString::fromUtf8(InfoOf(GetTrackKind(NsfImage(), i)).caption));
   });
 }
 
@@ -184,19 +171,12 @@ void TForm1::BtnR5TrackDecodeClick() {
   RunHandler(this, messages_, [this] {
     const int i = SelectedTrack();
     if (i < 0) return;
-    // The entry reads "$" and the address in hex.
-    const int address = static_cast<int>(ParseHex(ToStd(LBR5Track->item(i)->text().mid(1))));
-    const std::string baseName = TrackBaseName(i);
-    DecodeTrack(address - kSoundBase, baseName, SoundData(NsfImage()));
+    Tell(ExportTrack(i, ""));
   });
 }
 
 void TForm1::BtnDecodeModDefClick() {
-  RunHandler(this, messages_, [this] {
-    const std::string fileName = PathWithoutExtension(LoadedNsfPath()) + kModDefFileSuffix;
-    if (!DecodeModDefs(fileName, NsfImage()))
-      messages_.showMessage(this, QString::fromUtf8(kMsgInvalidData));
-  });
+  RunHandler(this, messages_, [this] { Tell(ExportModDefs(ModDefFileName())); });
 }
 
 void TForm1::BtnAllTracksDecodeClick() {
@@ -204,28 +184,23 @@ void TForm1::BtnAllTracksDecodeClick() {
     if (ListedTrackCount() == 0) return;
     const std::optional<QString> folder = SelectFolderDialog1->execute();
     if (!folder) return;
-    const bool done = ExportAllTracks(ToPath(*folder));
-    messages_.showMessage(this, QString::fromUtf8(done ? kMsgDone : kMsgInvalidData));
+    Tell(ExportAll(ToPath(*folder)));
   });
 }
 
 void TForm1::BtnWriteTrackClick() {
   RunHandler(this, messages_, [this] {
-    int address = 0;
-    if (!ReadWriteAddress(ToStd(EditWriteAddress->text()), address)) {
-      messages_.showMessage(this, QString::fromUtf8(kMsgInvalidAddress));
-      return;
-    }
+    const std::string address = ToStd(EditWriteAddress->text());
+    if (!Tell(CheckWriteAddress(address))) return;
     const std::optional<QString> trackFile = fileDialogs_.openFile(this, OpenDialog2);
     if (!trackFile) return;
-    if (!WriteTrackAt(ToPath(*trackFile), address - kSoundBase)) {
-      messages_.showMessage(this, ToQt(WithFileName(ToStd(*trackFile), kMsgNoTrackHeader)));
-      return;
-    }
+    if (!Tell(WriteTrackFile(address, ToPath(*trackFile)))) return;
     const std::optional<QString> nsfFile = fileDialogs_.saveFile(this, SaveDialog1);
-    if (nsfFile) SaveNsf(ToPath(*nsfFile));
+    if (nsfFile) Tell(SaveNsfAs(ToPath(*nsfFile)));
   });
 }
+
+bool TForm1::Tell(const Outcome& outcome) { return ShowOutcome(this, messages_, outcome); }
 
 void TForm1::BtnWriteAllTracksClick() {
   if (buildDialog_ != nullptr) buildDialog_->exec();

@@ -14,6 +14,7 @@ namespace veltrano {
 class FileDialogs;
 class FolderChooser;
 class MessageBoxes;
+struct Outcome;
 
 class TForm1 : public QWidget {
  public:
@@ -39,7 +40,9 @@ class TForm1 : public QWidget {
  private:
   void CreateControls();
   void FormCreate();
-  void ShowRefusedFile();
+  void ShowRefusedFile(const Outcome& refused);
+  // Tells a refusal or the notice of an action; false when it was refused.
+  bool Tell(const Outcome& outcome);
   int SelectedTrack() const;
 
   FileDialogs& fileDialogs_;

@@ -3,7 +3,7 @@
 
 #include "app/Application.h"
 #include "app/MainForm.h"
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 
 int main(int argc, char** argv) {
   // Qt would abort with a long text of its own; one line says what to do instead.

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace veltrano {
+struct Outcome;
+}
+
 namespace veltrano::cli {
 
 using Args = std::vector<std::string>;
@@ -16,6 +20,10 @@ struct Refusal {
 
 // A command line that is wrong in a way the table cannot tell: exit status 2.
 struct UsageError {};
+
+// Prints the file an action wrote and, when it went through, its notice; a refusal ends
+// the command (exit status 1).
+void Show(const Outcome& outcome, std::ostream& out);
 
 // One function per command; arguments as counted by the dispatcher's table.
 void Tracks(const Args& args, std::ostream& out);

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/CommandImpl.h"
+#include "files/Operations.h"
 
 namespace veltrano::cli {
 
@@ -56,6 +57,12 @@ int Run(const Command& command, const Args& args, std::ostream& out, std::ostrea
 }
 
 }  // namespace
+
+void Show(const Outcome& outcome, std::ostream& out) {
+  if (!outcome.written.empty()) out << outcome.written << "\n";
+  if (outcome.Refused()) throw Refusal{outcome.refusal};
+  if (!outcome.notice.empty()) out << outcome.notice << "\n";
+}
 
 int RunCommandLine(const Args& args, std::ostream& out, std::ostream& err) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {

@@ -1,9 +1,8 @@
 #include <ostream>
 
 #include "cli/CommandImpl.h"
-#include "files/NsfFile.h"
+#include "files/Operations.h"
 #include "files/RomWrite.h"
-#include "sound/Messages.h"
 
 namespace veltrano::cli {
 
@@ -19,11 +18,9 @@ int RomTypeOf(const std::string& name) {
 
 void Rom(const Args& args, std::ostream& out) {
   const int type = RomTypeOf(args[1]);
-  LoadNsf(args[0]);
-  if (!LoadRom(args[2], type)) throw Refusal{kMsgInvalidRomSize};
-  CopySoundData(type);
-  SaveRom(args[3]);
-  out << args[3] << "\n";
+  Show(OpenNsf(args[0]), out);
+  Show(OpenRomAndCopy(args[2], type), out);
+  Show(SaveRomAs(args[3]), out);
 }
 
 }  // namespace veltrano::cli

@@ -5,10 +5,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app/Controls.h"
-#include "app/Prompts.h"
-#include "sound/Messages.h"
-#include "sound/RockmanNsfConst.h"
+#include "files/Operations.h"
+#include "widgets/Controls.h"
+#include "widgets/Prompts.h"
 
 namespace veltrano {
 
@@ -68,40 +67,25 @@ void TForm2::LoadTrackList(const QString& fileName) {
     LBTrackList->clear();
     EditModDef->clear();
     BtnOutputNsf->setEnabled(false);
-    const TrackList list = ReadTrackList(ToPath(fileName));
-    const int count = static_cast<int>(list.trackFiles.size());
-    SetLabelText(LblTrackSum, QString::number(count));
-    if (count > kMaxTracks) {
-      messages_.showMessage(this, QString::fromUtf8(kMsgTooManyTracks));
-      return;
-    }
-    EditModDef->setText(FromPath(list.modDefFile));
-    for (const std::string& trackFile : list.trackFiles) {
+    list_ = {};
+    const TrackListOutcome read = OpenTrackList(ToPath(fileName));
+    SetLabelText(LblTrackSum, QString::number(read.list.trackFiles.size()));
+    if (!ShowOutcome(this, messages_, read.outcome)) return;
+    list_ = read.list;
+    EditModDef->setText(FromPath(list_.modDefFile));
+    for (const std::string& trackFile : list_.trackFiles) {
       auto* item = new QListWidgetItem(FromPath(trackFile), LBTrackList);
       item->setSizeHint(QSize(0, ListRowHeight(LBTrackList->font(), kTrackRowHeight)));
     }
-    BtnOutputNsf->setEnabled(IsUsableTrackList(list));
+    BtnOutputNsf->setEnabled(IsUsableTrackList(list_));
   });
-}
-
-TrackList TForm2::ShownTrackList() const {
-  TrackList list;
-  list.modDefFile = ToPath(EditModDef->text());
-  for (int i = 0; i < LBTrackList->count(); ++i)
-    list.trackFiles.push_back(ToPath(LBTrackList->item(i)->text()));
-  return list;
 }
 
 void TForm2::BtnOutputNsfClick() {
   RunHandler(this, messages_, [this] {
-    const TrackList list = ShownTrackList();
-    if (!IsUsableTrackList(list)) {
-      messages_.showMessage(this, QString::fromUtf8(kMsgNoTrackList));
-      return;
-    }
-    BuildNsf(list);
+    if (!ShowOutcome(this, messages_, BuildFromList(list_))) return;
     const std::optional<QString> fileName = fileDialogs_.saveFile(this, SaveDialog1);
-    if (fileName) SaveBuildImage(ToPath(*fileName));
+    if (fileName) ShowOutcome(this, messages_, SaveBuiltNsfAs(ToPath(*fileName)));
   });
 }
 

@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "files/NsfBuild.h"
+#include "files/TrackList.h"
 
 class QLabel;
 class QLineEdit;
@@ -25,8 +25,6 @@ class TForm2 : public QDialog {
 
  private:
   void CreateControls();
-  // The list as the dialog shows it: what the build reads.
-  TrackList ShownTrackList() const;
 
   FileDialogs& fileDialogs_;
   MessageBoxes& messages_;
@@ -36,6 +34,9 @@ class TForm2 : public QDialog {
   QLabel* LblTrackSum = nullptr;
   QListWidget* LBTrackList = nullptr;
   QPushButton* BtnOutputNsf = nullptr;
+
+  // The list last read, which the dialog shows and the build reads.
+  TrackList list_;
 };
 
 }  // namespace veltrano

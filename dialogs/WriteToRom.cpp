@@ -4,10 +4,11 @@
 #include <QComboBox>
 #include <QPushButton>
 
-#include "app/Controls.h"
-#include "app/Prompts.h"
+#include "files/Operations.h"
 #include "files/RomWrite.h"
 #include "sound/Messages.h"
+#include "widgets/Controls.h"
+#include "widgets/Prompts.h"
 
 namespace veltrano {
 
@@ -55,13 +56,9 @@ void TForm3::BtnLoadRomClick() {
     }
     const std::optional<QString> romFile = fileDialogs_.openFile(this, OpenDialog1);
     if (!romFile) return;
-    if (!LoadRom(ToPath(*romFile), romType)) {
-      messages_.showMessage(this, QString::fromUtf8(kMsgInvalidRomSize));
-      return;
-    }
-    CopySoundData(romType);
+    if (!ShowOutcome(this, messages_, OpenRomAndCopy(ToPath(*romFile), romType))) return;
     const std::optional<QString> outFile = fileDialogs_.saveFile(this, SaveDialog1);
-    if (outFile) SaveRom(ToPath(*outFile));
+    if (outFile) ShowOutcome(this, messages_, SaveRomAs(ToPath(*outFile)));
   });
 }
 

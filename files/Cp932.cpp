@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "sound/Utf8.h"
+
 namespace veltrano {
 
 namespace {
@@ -52,14 +54,6 @@ void AppendUtf8(std::string& out, unsigned codePoint) {
   out += static_cast<char>(0x80 | (codePoint & 0x3F));
 }
 
-// Length of the UTF-8 sequence starting with `lead`, 1 for a stray byte.
-size_t Utf8Length(unsigned char lead) {
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
-
 bool IsEscape(std::string_view s) {
   if (s.size() < 3 || static_cast<unsigned char>(s[0]) != 0xEF) return false;
   const unsigned cp = ((static_cast<unsigned char>(s[0]) & 0x0F) << 12) |
@@ -91,7 +85,8 @@ std::string Utf8ToCp932(std::string_view utf8) {
       continue;
     }
     out += '?';
-    utf8.remove_prefix(std::min(utf8.size(), Utf8Length(static_cast<unsigned char>(utf8[0]))));
+    utf8.remove_prefix(
+        std::min(utf8.size(), Utf8SequenceLength(static_cast<unsigned char>(utf8[0]))));
   }
   return out;
 }

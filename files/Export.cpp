@@ -1,13 +1,13 @@
 #include "files/Export.h"
 
 #include <algorithm>
-#include <array>
 
 #include "files/NsfFile.h"
 #include "files/TextFile.h"
+#include "files/TrackFiles.h"
 #include "sound/ModDefs.h"
 #include "sound/Numbers.h"
-#include "sound/TrackDecode.h"
+#include "sound/TrackKinds.h"
 #include "sound/TrackTable.h"
 
 namespace veltrano {
@@ -16,31 +16,17 @@ namespace {
 
 constexpr const char* kUnusedModDefsLine = "// 未使用のモジュレーション定義番号:";
 
-// The list names a sound-effect file "_se.txt" though the decoder writes "_SE.txt";
-// the build opens list names without regard to case.
-const char* ListSuffix(TrackKind kind) {
-  switch (kind) {
-    case TrackKind::Music: return "_music.txt";
-    case TrackKind::SoundEffect: return "_se.txt";
-    case TrackKind::Null: return "_null.txt";
-  }
-  return "";
-}
-
 std::string TrackPrefix() { return BaseNameOf(LoadedNsfPath()) + "_Track"; }
-
-void AppendUnusedModDefs(const std::string& modDefFile, int count) {
-  Lines lines = ReadTextLines(modDefFile);
-  lines.push_back(kUnusedModDefsLine + UnusedModDefList(count));
-  WriteTextLines(modDefFile, lines);
-}
 
 }  // namespace
 
 bool ExportAllTracks(const std::string& folder) {
   const Bytes& image = NsfImage();
+  Lines modDefLines;
+  const bool modDefsMade = ModDefLines(image, modDefLines);
   const std::string modDefFile = JoinPath(folder, BaseNameOf(LoadedNsfPath()) + kModDefFileSuffix);
-  const bool modDefsWritten = DecodeModDefs(modDefFile, image);
+  // Written first, so that an export stopped by a track leaves the definitions it has.
+  if (modDefsMade) WriteTextLines(modDefFile, modDefLines);
   Lines list = {"moddef=" + modDefFile};
   const int modDefCount = ModDefCount(image);
   ClearModDefUsedFlags();
@@ -49,13 +35,16 @@ bool ExportAllTracks(const std::string& folder) {
   for (int i = 0; i < tracks; ++i) {
     const std::string baseName = JoinPath(folder, TrackBaseName(i));
     DecodeTrack(addresses[i] - kSoundBase, baseName, SoundData(image));
-    list.push_back("track" + Hex2(i) + "=" + baseName + ListSuffix(GetTrackKind(image, i)));
+    list.push_back("track" + Hex2(i) + "=" + baseName + InfoOf(GetTrackKind(image, i)).listSuffix);
   }
   WriteTextLines(ExportListFileName(folder), list);
-  // A refused table wrote no definition file, and one left by an earlier export is not
+  // A refused table writes no definition file, and one left by an earlier export is not
   // this run's to change.
-  if (!modDefsWritten) return false;
-  AppendUnusedModDefs(modDefFile, modDefCount);
+  if (!modDefsMade) return false;
+  // The unused numbers are known only once every track has been decoded; the lines are
+  // still in memory, so the file is written again whole rather than read back.
+  modDefLines.push_back(kUnusedModDefsLine + UnusedModDefList(modDefCount));
+  WriteTextLines(modDefFile, modDefLines);
   return true;
 }
 

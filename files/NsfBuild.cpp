@@ -5,11 +5,10 @@
 
 #include "files/BinaryFile.h"
 #include "files/NsfFile.h"
+#include "files/TrackFiles.h"
 #include "files/TrackList.h"
 #include "sound/Errors.h"
 #include "sound/Messages.h"
-#include "sound/ModDefs.h"
-#include "sound/TrackEncode.h"
 #include "sound/TrackTable.h"
 
 namespace veltrano {

@@ -10,7 +10,7 @@ namespace {
 
 Bytes nsfImage;
 Bytes buildImage;
-int listedTrackCount = 0;
+std::vector<int> listedTrackAddresses;
 std::string loadedNsfPath;
 
 }  // namespace
@@ -22,10 +22,10 @@ void LoadNsf(const std::string& path) {
   } catch (const InvalidNsfException&) {
     nsfImage.clear();
     buildImage.clear();
-    listedTrackCount = 0;
+    listedTrackAddresses.clear();
     throw;
   }
-  listedTrackCount = static_cast<int>(ScanTrackTable(bytes).size());
+  listedTrackAddresses = ScanTrackTable(bytes);
   buildImage = bytes;
   nsfImage = std::move(bytes);
   loadedNsfPath = path;
@@ -35,25 +35,8 @@ void SaveNsf(const std::string& path) { WriteFileReplacing(path, nsfImage); }
 
 Bytes& NsfImage() { return nsfImage; }
 Bytes& BuildImage() { return buildImage; }
-int ListedTrackCount() { return listedTrackCount; }
+int ListedTrackCount() { return static_cast<int>(listedTrackAddresses.size()); }
+const std::vector<int>& ListedTrackAddresses() { return listedTrackAddresses; }
 const std::string& LoadedNsfPath() { return loadedNsfPath; }
-
-std::string BaseNameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return name.substr(0, name.rfind('.'));
-}
-
-std::string PathWithoutExtension(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
-  return path.substr(0, dot);
-}
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  if (!folder.empty() && folder.back() == '/') return folder + name;
-  return folder + "/" + name;
-}
 
 }  // namespace veltrano

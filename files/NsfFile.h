@@ -3,7 +3,9 @@
 // use), BuildImage (the NSF build's own copy), the listed track count and the path.
 
 #include <string>
+#include <vector>
 
+#include "files/Paths.h"
 #include "sound/RockmanNsfConst.h"
 
 namespace veltrano {
@@ -18,14 +20,9 @@ void SaveNsf(const std::string& path);
 Bytes& NsfImage();
 Bytes& BuildImage();
 int ListedTrackCount();
+// The addresses the track table listed at the last load, in table order.
+const std::vector<int>& ListedTrackAddresses();
 // Path of the NSF last loaded, empty before the first load.
 const std::string& LoadedNsfPath();
-
-// File name without folder and extension: everything from the last "." on is dropped.
-std::string BaseNameOf(const std::string& path);
-// The path with the extension of its file name removed.
-std::string PathWithoutExtension(const std::string& path);
-// Folder and name joined with one "/" (a folder that ends in "/" gets no second one).
-std::string JoinPath(const std::string& folder, const std::string& name);
 
 }  // namespace veltrano

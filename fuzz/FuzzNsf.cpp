@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const std::vector<int> addresses = ScanTrackTable(image);
   for (size_t i = 0; i < addresses.size(); ++i) {
     GetTrackKind(image, static_cast<int>(i));
-    std::string suffix;
+    TrackKind kind = TrackKind::Null;
     try {
-      DecodeTrackLines(addresses[i] - kSoundBase, SoundData(image), suffix);
+      DecodeTrackLines(addresses[i] - kSoundBase, SoundData(image), kind);
     } catch (const Exception&) {
     }
   }

@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   sound[kModDefAddressOffset - kNsfHeaderSize + 1] = kTableAddress & 0xFF;
   std::memcpy(sound.data() + kTrackStart, track.data(), track.size());
 
-  std::string suffix;
-  Lines lines = DecodeTrackLines(kTrackStart, sound, suffix);
+  TrackKind kind = TrackKind::Null;
+  Lines lines = DecodeTrackLines(kTrackStart, sound, kind);
   static std::array<std::uint8_t, kSoundWindowSize> assembled;
   assembled.fill(0);
   const int length = EncodeTrackLines(std::move(lines), "fuzz.txt", kTrackStart, assembled);

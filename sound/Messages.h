@@ -15,5 +15,8 @@ inline constexpr const char* kMsgInvalidTrackFile = "不正なトラックファ
 inline constexpr const char* kMsgNoTrackHeader = "1行目が#music・#se・#nullのいずれでもありません";
 inline constexpr const char* kMsgChooseRomType = "書き込み先ROMの種類を選択して下さい";
 inline constexpr const char* kMsgInvalidRomSize = "ROMのファイルサイズが不正です";
+// veltrano-cli's words where the window offers no choice that could be wrong.
+inline constexpr const char* kMsgInvalidTrackNumber = "トラック番号が不正です";
+inline constexpr const char* kMsgNoTracks = "出力するトラックがありません";
 
 }  // namespace veltrano

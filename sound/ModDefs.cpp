@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "files/TextFile.h"
 #include "sound/Errors.h"
 #include "sound/Messages.h"
 #include "sound/Numbers.h"
@@ -52,13 +51,6 @@ bool ModDefLines(ConstByteSpan image, Lines& lines) {
   return true;
 }
 
-bool DecodeModDefs(const std::string& fileName, ConstByteSpan image) {
-  Lines lines;
-  if (!ModDefLines(image, lines)) return false;
-  WriteTextLines(fileName, lines);
-  return true;
-}
-
 int EncodeModDefLines(const Lines& lines, const std::string& fileName, int startOffset,
                       ByteSpan buffer) {
   long position = startOffset;
@@ -72,10 +64,6 @@ int EncodeModDefLines(const Lines& lines, const std::string& fileName, int start
     position += kModDefSize;
   }
   return static_cast<int>(position - startOffset);
-}
-
-int EncodeModDefs(const std::string& fileName, int startOffset, ByteSpan buffer) {
-  return EncodeModDefLines(ReadTextLines(fileName), fileName, startOffset, buffer);
 }
 
 void ClearModDefUsedFlags() { modDefUsedFlags.fill(0); }

@@ -17,16 +17,12 @@ std::string ModDefText(int n, ConstByteSpan data);
 // The lines of the definition file of a whole image, or false (nothing made) when
 // ModDefCount is outside 0-255.
 bool ModDefLines(ConstByteSpan image, Lines& lines);
-// Writes the definition file; returns false, writing nothing, when the count is refused
-// (the caller then shows "不正なデータです").
-bool DecodeModDefs(const std::string& fileName, ConstByteSpan image);
 
 // Reads definition lines into buffer from startOffset on; returns the bytes written.
 // Throws when a byte is no number, or when a record would not fit into the buffer
 // (fileName heads that message).
 int EncodeModDefLines(const Lines& lines, const std::string& fileName, int startOffset,
                       ByteSpan buffer);
-int EncodeModDefs(const std::string& fileName, int startOffset, ByteSpan buffer);
 
 // The 256 flags of use that the decoders set and the batch export reads.
 void ClearModDefUsedFlags();

@@ -2,12 +2,12 @@
 
 #include <array>
 
+#include "sound/ByteCodeWriter.h"
 #include "sound/Errors.h"
 #include "sound/MusicCode.h"
 #include "sound/Numbers.h"
 #include "sound/ParsedCommand.h"
 #include "sound/TrackText.h"
-#include "sound/TrackWriter.h"
 
 namespace veltrano {
 
@@ -48,12 +48,6 @@ void ReadOperands(ParsedCommandRecord& parsed, std::string& rest) {
   }
 }
 
-bool IsJump(std::uint8_t opcode) {
-  const MusicOperands operands = MusicOpcodeTable[opcode].operands;
-  return operands == MusicOperands::LoopJump || operands == MusicOperands::CondJump ||
-         operands == MusicOperands::Jump;
-}
-
 // One track's assembly: the write position and the channel addresses of the header.
 class MusicTrack {
  public:
@@ -89,7 +83,7 @@ class MusicTrack {
 
  private:
   bool EmitCommand(const ParsedCommandRecord& parsed, int fileLine) {
-    if (IsJump(parsed.code)) {
+    if (IsMusicJump(MusicOpcodeTable[parsed.code])) {
       EmitJump(parsed, fileLine);
       return true;
     }
@@ -107,13 +101,15 @@ class MusicTrack {
     const int label = FindOrAddLabel(parsed.labelName);
     AddLabelFixup(static_cast<std::int32_t>(out_.position()));
     out_.Put(parsed.code);
-    if (parsed.code != kMusicJump) out_.Put(parsed.operands[0]);
+    // The operands that stand before the address: the count or the toggle flags.
+    for (int i = 1; i < MusicOpcodeTable[parsed.code].targetPlace; ++i)
+      out_.Put(parsed.operands[i - 1]);
     out_.Put(static_cast<std::uint8_t>(label));
     out_.Put(0x00);
   }
 
   void ResolveJump(std::int32_t offset) {
-    const std::int64_t at = offset + (out_.ByteAt(offset) == kMusicJump ? 1 : 2);
+    const std::int64_t at = offset + MusicOpcodeTable[out_.ByteAt(offset)].targetPlace;
     const THashtable& label = LabelEntry(out_.ByteAt(at));
     if (label.address == 0)
       throw UndeclaredLabelException(
@@ -121,7 +117,7 @@ class MusicTrack {
     out_.PutAddressAt(at, label.address);
   }
 
-  TrackWriter out_;
+  ByteCodeWriter out_;
   int start_;
   std::array<std::int32_t, kChannels> channels_{};
   int ends_ = 0;

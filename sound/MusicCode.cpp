@@ -5,38 +5,38 @@ namespace veltrano {
 using enum MusicOperands;
 
 const std::array<MusicOpcode, kMusicOpcodes> MusicOpcodeTable = {{
-    {1, None},       // 00 shorten notes (toggle)
-    {1, None},       // 01 tie (toggle)
-    {1, None},       // 02 next note 1.5 times as long
-    {1, None},       // 03 two octaves up (toggle)
-    {2, Toggles},    // 04 set the three toggles
-    {3, TwoBytes},   // 05 tempo
-    {2, Byte},       // 06 crispness
-    {2, Byte},       // 07 channel volume
-    {2, ModDef},     // 08 load modulation definition
-    {2, Byte},       // 09 octave
-    {2, Byte},       // 0A base key of the track
-    {2, Byte},       // 0B base key of the channel
-    {2, Byte},       // 0C channel pitch
-    {2, Byte},       // 0D pitch bend
-    {4, LoopJump},   // 0E loop, counter 0
-    {4, LoopJump},   // 0F loop, counter 1
-    {4, LoopJump},   // 10 loop, counter 2
-    {4, LoopJump},   // 11 loop, counter 3
-    {4, CondJump},   // 12 jump if the counter of 0E is 1
-    {4, CondJump},   // 13 jump if the counter of 0F is 1
-    {4, CondJump},   // 14 jump if the counter of 10 is 1
-    {4, CondJump},   // 15 jump if the counter of 11 is 1
-    {3, Jump},       // 16 endless jump
-    {1, None},       // 17 end of the channel stream
-    {2, Byte},       // 18 tone
-    {0, Undefined},  // 19
-    {0, Undefined},  // 1A
-    {0, Undefined},  // 1B
-    {0, Undefined},  // 1C
-    {0, Undefined},  // 1D
-    {0, Undefined},  // 1E
-    {0, Undefined},  // 1F
+    {1, None, 0},       // 00 shorten notes (toggle)
+    {1, None, 0},       // 01 tie (toggle)
+    {1, None, 0},       // 02 next note 1.5 times as long
+    {1, None, 0},       // 03 two octaves up (toggle)
+    {2, Toggles, 0},    // 04 set the three toggles
+    {3, TwoBytes, 0},   // 05 tempo
+    {2, Byte, 0},       // 06 crispness
+    {2, Byte, 0},       // 07 channel volume
+    {2, ModDef, 0},     // 08 load modulation definition
+    {2, Byte, 0},       // 09 octave
+    {2, Byte, 0},       // 0A base key of the track
+    {2, Byte, 0},       // 0B base key of the channel
+    {2, Byte, 0},       // 0C channel pitch
+    {2, Byte, 0},       // 0D pitch bend
+    {4, LoopJump, 2},   // 0E loop, counter 0
+    {4, LoopJump, 2},   // 0F loop, counter 1
+    {4, LoopJump, 2},   // 10 loop, counter 2
+    {4, LoopJump, 2},   // 11 loop, counter 3
+    {4, CondJump, 2},   // 12 jump if the counter of 0E is 1
+    {4, CondJump, 2},   // 13 jump if the counter of 0F is 1
+    {4, CondJump, 2},   // 14 jump if the counter of 10 is 1
+    {4, CondJump, 2},   // 15 jump if the counter of 11 is 1
+    {3, Jump, 1},       // 16 endless jump
+    {1, None, 0},       // 17 end of the channel stream
+    {2, Byte, 0},       // 18 tone
+    {0, Undefined, 0},  // 19
+    {0, Undefined, 0},  // 1A
+    {0, Undefined, 0},  // 1B
+    {0, Undefined, 0},  // 1C
+    {0, Undefined, 0},  // 1D
+    {0, Undefined, 0},  // 1E
+    {0, Undefined, 0},  // 1F
 }};
 static_assert(MusicOpcodeTable.size() == 0x20);
 

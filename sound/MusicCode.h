@@ -22,11 +22,12 @@ enum class MusicOperands : std::uint8_t {
 struct MusicOpcode {
   std::uint8_t length;  // bytes in the byte-code, opcode included; 0 when undefined
   MusicOperands operands;
+  // Where the big-endian jump address sits, counted from the opcode; 0 for no jump.
+  std::uint8_t targetPlace;
 };
 
 inline constexpr int kMusicOpcodes = 0x20;  // 0x20 and above are note or rest bytes
 inline constexpr std::uint8_t kMusicEnd = 0x17;
-inline constexpr std::uint8_t kMusicJump = 0x16;
 
 extern const std::array<MusicOpcode, kMusicOpcodes> MusicOpcodeTable;
 
@@ -42,6 +43,8 @@ struct ToggleFlag {
 };
 extern const std::array<ToggleFlag, 3> ToggleFlagTable;
 inline constexpr const char* kTogglesOff = " トグル命令無効";
+
+constexpr bool IsMusicJump(const MusicOpcode& command) { return command.targetPlace != 0; }
 
 // A note or rest byte whose low five bits are zero is a rest.
 constexpr bool IsMusicRest(std::uint8_t value) { return (value & 0x1F) == 0; }

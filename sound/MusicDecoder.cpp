@@ -1,14 +1,14 @@
 #include "sound/MusicDecoder.h"
 
 #include <array>
-#include <stdexcept>
+#include <cassert>
 
-#include "files/TextFile.h"
 #include "sound/Errors.h"
 #include "sound/JumpTargets.h"
 #include "sound/ModDefs.h"
 #include "sound/MusicCode.h"
 #include "sound/Numbers.h"
+#include "sound/TrackKinds.h"
 
 namespace veltrano {
 
@@ -62,28 +62,18 @@ int CommandLength(ConstByteSpan data, int at) {
   return command.length;
 }
 
-// Place of the jump address inside a command, 0 for a command without one.
-int TargetPlace(MusicOperands operands) {
-  switch (operands) {
-    case LoopJump:
-    case CondJump: return 2;
-    case Jump: return 1;
-    default: return 0;
-  }
-}
-
 void RecordTarget(ConstByteSpan data, int at) {
-  const MusicOperands operands = MusicOpcodeTable[data[at]].operands;
-  const int place = TargetPlace(operands);
-  if (place == 0) return;
-  const int slot = AddJumpTarget(AddressOffsetAt(data, at + place), at);
-  if (operands == CondJump) SetJumpTargetFlags(slot, data[at + 1]);
+  const MusicOpcode& command = MusicOpcodeTable[data[at]];
+  if (!IsMusicJump(command)) return;
+  const int slot = AddJumpTarget(AddressOffsetAt(data, at + command.targetPlace), at);
+  if (command.operands == CondJump) SetJumpTargetFlags(slot, data[at + 1]);
 }
 
 std::string LabelName(ConstByteSpan data, int at) {
   const int slot =
-      FindJumpTarget(AddressOffsetAt(data, at + TargetPlace(MusicOpcodeTable[data[at]].operands)));
-  if (slot < 0) throw std::logic_error("music channel decoded without its label scan");
+      FindJumpTarget(AddressOffsetAt(data, at + MusicOpcodeTable[data[at]].targetPlace));
+  // The writing walk follows the label scan, which registered every target.
+  assert(slot >= 0);
   return "Label" + std::to_string(slot);
 }
 
@@ -118,8 +108,16 @@ std::string JumpLine(ConstByteSpan data, int at, MusicOperands operands) {
     case LoopJump: return head + label + "にジャンプ(" + std::to_string(data[at + 1]) + "回)";
     case CondJump:
       return head + "命令" + Hex2(opcode - 4) + "のループカウンタが1ならば" + label + "にジャンプ";
-    default: return head + label + "にジャンプ(無限ループ)";
+    case Jump: return head + label + "にジャンプ(無限ループ)";
+    case None:
+    case Toggles:
+    case TwoBytes:
+    case Byte:
+    case ModDef:
+    case Undefined: break;
   }
+  assert(false && "JumpLine called for a command without a jump");
+  return head;
 }
 
 std::string CommandLine(ConstByteSpan data, int at, ToggleState& toggles) {
@@ -142,7 +140,8 @@ std::string CommandLine(ConstByteSpan data, int at, ToggleState& toggles) {
     case Jump: return JumpLine(data, at, operands);
     case Undefined: break;
   }
-  throw std::logic_error("undefined music opcode past the label scan");
+  assert(false && "undefined music opcode past the label scan");
+  return op;
 }
 
 }  // namespace
@@ -171,13 +170,13 @@ void DecodeMusicChannel(int offset, Lines& lines, ConstByteSpan data) {
   }
 }
 
-Lines DecodeMusicLines(int offset, ConstByteSpan data) {
+Lines DecodeMusicTrack(int offset, ConstByteSpan data) {
   RequireWalkBytes(data, offset, kHeaderSize);
   std::array<int, kChannels> channels{};
   for (int ch = 0; ch < kChannels; ++ch) channels[ch] = AddressOffsetAt(data, offset + 1 + 2 * ch);
   for (const int channel : channels)
     if (channel > 0) ScanMusicLabels(channel, data);
-  Lines lines = {"#music", ""};
+  Lines lines = {InfoOf(TrackKind::Music).header, ""};
   for (int ch = 0; ch < kChannels; ++ch) {
     if (ch > 0) lines.insert(lines.end(), 3, "");
     lines.insert(lines.end(), {kRuleLine, kChannelTitles[ch], kRuleLine, ""});
@@ -187,10 +186,6 @@ Lines DecodeMusicLines(int offset, ConstByteSpan data) {
       lines.push_back(kInvalidChannelLine);
   }
   return lines;
-}
-
-void DecodeMusicTrack(int offset, const std::string& fileName, ConstByteSpan data) {
-  WriteTextLines(fileName, DecodeMusicLines(offset, data));
 }
 
 }  // namespace veltrano

@@ -1,6 +1,6 @@
 #pragma once
 // Music byte-code to text: a label scan of the channel streams, then the writing walk.
-// Both walks expect the jump targets emptied before the track (DecodeTrack does it).
+// Both walks expect the jump targets emptied before the track (DecodeTrackLines does it).
 
 #include <cstdint>
 #include <string>
@@ -20,8 +20,6 @@ void ScanMusicLabels(int offset, ConstByteSpan data);
 // Appends the lines of the channel stream at offset, which ScanMusicLabels walked.
 void DecodeMusicChannel(int offset, Lines& lines, ConstByteSpan data);
 // The whole text of the music track whose header lies at offset.
-Lines DecodeMusicLines(int offset, ConstByteSpan data);
-// Writes that text as fileName, only after the whole track decoded.
-void DecodeMusicTrack(int offset, const std::string& fileName, ConstByteSpan data);
+Lines DecodeMusicTrack(int offset, ConstByteSpan data);
 
 }  // namespace veltrano

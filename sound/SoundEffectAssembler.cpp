@@ -1,11 +1,11 @@
 #include "sound/SoundEffectAssembler.h"
 
+#include "sound/ByteCodeWriter.h"
 #include "sound/Errors.h"
 #include "sound/Numbers.h"
 #include "sound/ParsedCommand.h"
 #include "sound/SoundEffectCode.h"
 #include "sound/TrackText.h"
-#include "sound/TrackWriter.h"
 
 namespace veltrano {
 
@@ -122,14 +122,14 @@ class SoundEffectTrack {
   }
 
   void ResolveJump(std::int32_t offset) {
-    const THashtable& label = LabelEntry(out_.ByteAt(offset + 2));
+    const THashtable& label = LabelEntry(out_.ByteAt(offset + kSoundEffectTargetPlace));
     if (label.address == 0)
       throw UndeclaredLabelException(
           WithFileName(CurrentTrackFileName(), QuotedLabel(label.name, "は宣言されていません")));
-    out_.PutAddressAt(offset + 2, label.address);
+    out_.PutAddressAt(offset + kSoundEffectTargetPlace, label.address);
   }
 
-  TrackWriter out_;
+  ByteCodeWriter out_;
   int pending_ = 0;
   bool ended_ = false;
 };

@@ -10,8 +10,12 @@ namespace veltrano {
 
 struct SoundEffectControl {
   std::uint8_t length;  // bytes, code included; 0 for a code that is no control command
-  bool hasTarget;       // 01 and 03: jump target (big-endian) in bytes 2 and 3
+  bool hasTarget;       // 01 and 03: a jump target at kSoundEffectTargetPlace
 };
+
+// Where a jump's big-endian target sits, counted from the control code: behind the first
+// parameter.
+inline constexpr int kSoundEffectTargetPlace = 2;
 
 // Codes 00-07; FF is the end command, and every other code is unknown.
 inline constexpr int kSoundEffectControlCodes = 8;

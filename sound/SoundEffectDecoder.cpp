@@ -1,13 +1,13 @@
 #include "sound/SoundEffectDecoder.h"
 
-#include <stdexcept>
+#include <cassert>
 
-#include "files/TextFile.h"
 #include "sound/Errors.h"
 #include "sound/JumpTargets.h"
 #include "sound/ModDefs.h"
 #include "sound/Numbers.h"
 #include "sound/SoundEffectCode.h"
+#include "sound/TrackKinds.h"
 
 namespace veltrano {
 
@@ -46,8 +46,9 @@ int PendingOutputs(ConstByteSpan data, int at, const SoundEffectControl& control
 }
 
 std::string LabelOfTarget(ConstByteSpan data, int at) {
-  const int slot = FindJumpTarget(AddressOffsetAt(data, at + 2));
-  if (slot < 0) throw std::logic_error("sound effect decoded without its label walk");
+  const int slot = FindJumpTarget(AddressOffsetAt(data, at + kSoundEffectTargetPlace));
+  // The writing walk follows the label walk, which registered every target.
+  assert(slot >= 0);
   return "Label" + std::to_string(slot);
 }
 
@@ -55,9 +56,10 @@ std::string ControlLine(ConstByteSpan data, int at, const SoundEffectControl& co
   const std::string label = control.hasTarget ? LabelOfTarget(data, at) : "";
   std::string line = Hex2(data[at]);
   for (int i = 1; i < control.length; ++i) {
-    if (control.hasTarget && i == 3) continue;  // the label stands for both target bytes
+    // The label stands for both target bytes.
+    if (control.hasTarget && i == kSoundEffectTargetPlace + 1) continue;
     line += " ";
-    line += control.hasTarget && i == 2 ? label : Hex2(data[at + i]);
+    line += control.hasTarget && i == kSoundEffectTargetPlace ? label : Hex2(data[at + i]);
   }
   const std::string channels = ChannelNames(data[at + control.length - 1]);
   if (!control.hasTarget) return line + "\t\t// 出力チャンネル " + channels;
@@ -89,17 +91,18 @@ void ScanSoundEffectLabels(int offset, ConstByteSpan data) {
   for (int at = offset;;) {
     const SoundEffectControl* control = CheckedControl(data, at);
     if (control == nullptr) return;
-    if (control->hasTarget) AddJumpTarget(AddressOffsetAt(data, at + 2), at);
+    if (control->hasTarget) AddJumpTarget(AddressOffsetAt(data, at + kSoundEffectTargetPlace), at);
     const int pending = PendingOutputs(data, at, *control);
     at += control->length;
     for (int n = 0; n < pending; ++n) at += CheckedOutputLength(data, at);
   }
 }
 
-Lines DecodeSoundEffectLines(int offset, ConstByteSpan data) {
+Lines DecodeSoundEffect(int offset, ConstByteSpan data) {
   const std::uint8_t priority = WalkByte(data, offset);
   ScanSoundEffectLabels(offset + 1, data);
-  Lines lines = {"#se", "", Hex2(priority) + "\t\t\t// 効果音上書き優先順位"};
+  Lines lines = {InfoOf(TrackKind::SoundEffect).header, "",
+                 Hex2(priority) + "\t\t\t// 効果音上書き優先順位"};
   for (int at = offset + 1;;) {
     AddLabelLine(at, lines);
     const SoundEffectControl* control = CheckedControl(data, at);
@@ -117,10 +120,6 @@ Lines DecodeSoundEffectLines(int offset, ConstByteSpan data) {
   }
   lines.push_back("FF\t\t\t// 終了");
   return lines;
-}
-
-void DecodeSoundEffect(int offset, const std::string& fileName, ConstByteSpan data) {
-  WriteTextLines(fileName, DecodeSoundEffectLines(offset, data));
 }
 
 }  // namespace veltrano

@@ -1,6 +1,6 @@
 #pragma once
 // Sound-effect byte-code to text: a label walk, then the writing walk along the same path.
-// Both walks expect the jump targets emptied before the track (DecodeTrack does it).
+// Both walks expect the jump targets emptied before the track (DecodeTrackLines does it).
 
 #include <string>
 
@@ -12,8 +12,6 @@ namespace veltrano {
 // the end command; refuses an unknown command (NSFUnDefinedInstructionException).
 void ScanSoundEffectLabels(int offset, ConstByteSpan data);
 // The whole text of the sound effect whose priority byte lies at offset.
-Lines DecodeSoundEffectLines(int offset, ConstByteSpan data);
-// Writes that text as fileName, only after the whole track decoded.
-void DecodeSoundEffect(int offset, const std::string& fileName, ConstByteSpan data);
+Lines DecodeSoundEffect(int offset, ConstByteSpan data);
 
 }  // namespace veltrano

@@ -1,33 +1,22 @@
 #include "sound/TrackDecode.h"
 
-#include "files/TextFile.h"
 #include "sound/JumpTargets.h"
 #include "sound/MusicDecoder.h"
 #include "sound/SoundEffectDecoder.h"
+#include "sound/TrackKinds.h"
 
 namespace veltrano {
 
-Lines DecodeTrackLines(int offset, ConstByteSpan data, std::string& suffix) {
+Lines DecodeTrackLines(int offset, ConstByteSpan data, TrackKind& kind) {
   // Labels are numbered per track, and the sound-effect walk relies on an empty table.
   ResetJumpTargets();
   if (offset == kNullTrackOffset) {
-    suffix = kNullSuffix;
-    return {"#null"};
+    kind = TrackKind::Null;
+    return {InfoOf(kind).header};
   }
-  if (WalkByte(data, offset) != 0) {
-    suffix = kSoundEffectSuffix;
-    return DecodeSoundEffectLines(offset, data);
-  }
-  suffix = kMusicSuffix;
-  return DecodeMusicLines(offset, data);
-}
-
-std::string DecodeTrack(int offset, const std::string& baseName, ConstByteSpan data) {
-  std::string suffix;
-  const Lines lines = DecodeTrackLines(offset, data, suffix);
-  const std::string fileName = baseName + suffix;
-  WriteTextLines(fileName, lines);
-  return fileName;
+  kind = WalkByte(data, offset) != 0 ? TrackKind::SoundEffect : TrackKind::Music;
+  return kind == TrackKind::SoundEffect ? DecodeSoundEffect(offset, data)
+                                        : DecodeMusicTrack(offset, data);
 }
 
 }  // namespace veltrano

@@ -1,8 +1,8 @@
 #include "sound/TrackEncode.h"
 
-#include "files/TextFile.h"
 #include "sound/MusicAssembler.h"
 #include "sound/SoundEffectAssembler.h"
+#include "sound/TrackKinds.h"
 #include "sound/TrackText.h"
 
 namespace veltrano {
@@ -25,15 +25,14 @@ int EncodeTrackLines(Lines lines, const std::string& fileName, int startOffset, 
   SetCurrentTrackFileName(fileName);
   PreprocessTrackText(lines);
   if (lines.empty()) return -1;
-  const std::string& header = lines.front();
-  if (header == "#music") return AssembleMusic(lines, startOffset, buffer);
-  if (header == "#se") return EncodeSoundEffect(lines, startOffset, buffer);
-  if (header == "#null") return 0;
+  const TrackKindInfo* header = FindTrackKindByHeader(lines.front());
+  if (header == nullptr) return -1;
+  switch (header->kind) {
+    case TrackKind::Music: return AssembleMusic(lines, startOffset, buffer);
+    case TrackKind::SoundEffect: return EncodeSoundEffect(lines, startOffset, buffer);
+    case TrackKind::Null: return 0;
+  }
   return -1;
-}
-
-int EncodeTrack(const std::string& fileName, int startOffset, ByteSpan buffer) {
-  return EncodeTrackLines(ReadTextLines(fileName), fileName, startOffset, buffer);
 }
 
 }  // namespace veltrano

@@ -7,12 +7,11 @@
 
 namespace veltrano {
 
-// Assembles the track text file into buffer (index 0 = $8000) from startOffset on.
-// Returns the bytes written, 0 for "#null", -1 when the first line is no header (also
-// for a file without lines). Errors in the text are thrown; no byte is ever written
-// outside buffer (the size message, after the file name, when it would be).
-int EncodeTrack(const std::string& fileName, int startOffset, ByteSpan buffer);
-// The same for lines already read; fileName only heads the messages.
+// Assembles the lines of a track text file into buffer (index 0 = $8000) from startOffset
+// on; fileName only heads the messages. Returns the bytes written, 0 for "#null", -1 when
+// the first line is no header (also for a file without lines). Errors in the text are
+// thrown; no byte is ever written outside buffer (the size message, after the file name,
+// when it would be).
 int EncodeTrackLines(Lines lines, const std::string& fileName, int startOffset, ByteSpan buffer);
 
 }  // namespace veltrano

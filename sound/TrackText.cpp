@@ -5,6 +5,7 @@
 
 #include "sound/Errors.h"
 #include "sound/Numbers.h"
+#include "sound/Utf8.h"
 
 namespace veltrano {
 
@@ -25,16 +26,7 @@ std::string UpperAscii(std::string text) {
   return text;
 }
 
-size_t Utf8CharLength(unsigned char lead) {
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
-
 }  // namespace
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 void StripLine(std::string& text) {
   const size_t comment = text.find("//");
@@ -103,7 +95,7 @@ std::string TakeByteField(std::string& text) {
   SkipBlanks(text);
   size_t length = 0;
   for (int chars = 0; chars < 2 && length < text.size(); ++chars)
-    length += Utf8CharLength(static_cast<unsigned char>(text[length]));
+    length += Utf8SequenceLength(static_cast<unsigned char>(text[length]));
   length = std::min(length, text.size());
   std::string field = text.substr(0, length);
   text.erase(0, length);

@@ -9,8 +9,6 @@
 
 namespace veltrano {
 
-bool IsBlank(char c);
-
 // Cuts the comment from the first "//" and trims blanks at both ends.
 void StripLine(std::string& text);
 // Removes every blank at the front, also from a text of blanks alone.

@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/FolderChooser.h"
 #include "app/MainForm.h"
 #include "dialogs/WriteAllTracksForm.h"
 #include "dialogs/WriteToRom.h"
@@ -23,6 +22,7 @@
 #include "support/GuiTest.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
+#include "widgets/FolderChooser.h"
 
 Q_DECLARE_METATYPE(veltrano::test::TestNsf)
 

@@ -15,17 +15,11 @@ namespace {
 using test::RunCli;
 using test::TempDir;
 using test::TestNsf;
-
-TestNsf ThreeTracks() {
-  TestNsf nsf;
-  nsf.Table(0x8A49, {0x8A51, 0, 0x8A60}).At(0x8A49, {1, 2, 3, 4, 5, 6, 7, 8});
-  nsf.At(0x8A51, {0x00}).At(0x8A60, {0x0A, 0xFF});
-  return nsf;
-}
+using test::ThreeTrackNsf;
 
 TEST(Cli, TracksListsIndexAddressAndKind) {
   TempDir dir;
-  ThreeTracks().Save(dir / "x.nsf");
+  ThreeTrackNsf().Save(dir / "x.nsf");
   const auto run = RunCli({"tracks", dir / "x.nsf"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "tracks: 3\n00(0) $8A51 music\n01(1) $0000 null\n02(2) $8A60 se\n");
@@ -42,7 +36,7 @@ TEST(Cli, TracksRefusesAForeignFile) {
 
 TEST(Cli, ModDefsWritesNextToTheNsfOrToTheGivenFile) {
   TempDir dir;
-  ThreeTracks().Save(dir / "a.b.nsf");
+  ThreeTrackNsf().Save(dir / "a.b.nsf");
   auto run = RunCli({"moddefs", dir / "a.b.nsf"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, dir / "a.b_moddef.txt\n");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "files/Cp932.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
@@ -11,29 +12,17 @@ using test::ReadFileText;
 using test::RunCli;
 using test::TempDir;
 using test::TestNsf;
+using test::ThreeTrackNsf;
 
-// Track 00 music (SQ1: a note, a loop back to it, the end), 01 null, 02 a sound effect;
-// one definition.
-TestNsf ThreeTracks() {
-  TestNsf nsf;
-  nsf.Table(0x8A49, {0x8A51, 0, 0x8A60}).At(0x8A49, {1, 2, 3, 4, 5, 6, 7, 8});
-  nsf.At(0x8A51, {0x00, 0x8A, 0x70, 0, 0, 0, 0, 0, 0});
-  nsf.At(0x8A70, {0x8A, 0x0E, 0x03, 0x8A, 0x70, 0x17});
-  nsf.At(0x8A60, {0x0A, 0x00, 0x00, 0x01, 0x01, 0x00, 0x10, 0xFF});
-  return nsf;
-}
-
-constexpr const char* kSoundEffectText =
-    "#se\r\n\r\n0A\t\t\t// \x8C\xF8\x89\xCA\x89\xB9\x8F\xE3\x8F\x91\x82\xAB\x97\x44\x90\xE6\x8F"
-    "\x87\x88\xCA\r\n00 00 01\t\t// \x8F\x6F\x97\xCD\x83\x60\x83\x83\x83\x93\x83\x6C\x83\x8B "
-    "SQ1 \r\n01 00 10\t\t// \x83\x82\x83\x57\x83\x85\x83\x8C\x81\x5B\x83\x56\x83\x87\x83\x93"
-    "\x92\xE8\x8B\x60"
-    "00\x93\xC7\x82\xDD\x8D\x9E\x82\xDD(01 02 03 04 05 06 07 08)\r\n"
-    "FF\t\t\t// \x8F\x49\x97\xB9\r\n";
+// What the sound effect of ThreeTrackNsf decodes to, as the file holds it.
+const std::string kSoundEffectText = Utf8ToCp932(
+    "#se\r\n\r\n0A\t\t\t// 効果音上書き優先順位\r\n00 00 01\t\t// 出力チャンネル SQ1 \r\n"
+    "01 00 10\t\t// モジュレーション定義00読み込み(01 02 03 04 05 06 07 08)\r\n"
+    "FF\t\t\t// 終了\r\n");
 
 TEST(CliDecode, WritesOneTrackIntoTheFolderAndPrintsItsPath) {
   TempDir dir;
-  ThreeTracks().Save(dir / "a.b.nsf");
+  ThreeTrackNsf().Save(dir / "a.b.nsf");
   const auto run = RunCli({"decode", dir / "a.b.nsf", "2", dir.path()});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
@@ -43,7 +32,7 @@ TEST(CliDecode, WritesOneTrackIntoTheFolderAndPrintsItsPath) {
 
 TEST(CliDecode, WritesIntoTheCurrentFolderWithoutAFolder) {
   TempDir dir, work;
-  ThreeTracks().Save(dir / "a.nsf");
+  ThreeTrackNsf().Save(dir / "a.nsf");
   const struct {
     const char* index;
     const char* out;
@@ -63,7 +52,7 @@ TEST(CliDecode, WritesIntoTheCurrentFolderWithoutAFolder) {
 
 TEST(CliDecode, RefusesATrackNumberAsTheCommandLineOrTheListDemands) {
   TempDir dir;
-  ThreeTracks().Save(dir / "a.nsf");
+  ThreeTrackNsf().Save(dir / "a.nsf");
   const struct {
     const char* index;
     int status;
@@ -87,7 +76,7 @@ TEST(CliDecode, RefusesATrackNumberAsTheCommandLineOrTheListDemands) {
 
 TEST(CliDecode, ReportsAnUndefinedCommandAndWritesNothing) {
   TempDir dir;
-  TestNsf nsf = ThreeTracks();
+  TestNsf nsf = ThreeTrackNsf();
   nsf.At(0x8A75, {0x19});
   nsf.Save(dir / "a.nsf");
   const auto run = RunCli({"decode", dir / "a.nsf", "0", dir.path()});
@@ -98,7 +87,7 @@ TEST(CliDecode, ReportsAnUndefinedCommandAndWritesNothing) {
 
 TEST(CliExport, WritesEverythingAndPrintsTheListThenDone) {
   TempDir dir, out;
-  ThreeTracks().Save(dir / "a.nsf");
+  ThreeTrackNsf().Save(dir / "a.nsf");
   const auto run = RunCli({"export", dir / "a.nsf", out.path()});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
@@ -119,7 +108,7 @@ TEST(CliExport, WritesEverythingAndPrintsTheListThenDone) {
 
 TEST(CliExport, TellsARefusedTableAfterWritingTheTracksAndTheList) {
   TempDir dir, out;
-  TestNsf nsf = ThreeTracks();
+  TestNsf nsf = ThreeTrackNsf();
   nsf.Table(0x8A49, {0, 0x8A60});
   nsf.Save(dir / "a.nsf");
   const auto run = RunCli({"export", dir / "a.nsf", out.path()});
@@ -140,7 +129,7 @@ TEST(CliExport, RefusesAnNsfWithoutListedTracksOrAMissingFolder) {
   EXPECT_EQ(run.err, "出力するトラックがありません\n");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"a.nsf"});
 
-  ThreeTracks().Save(dir / "a.nsf");
+  ThreeTrackNsf().Save(dir / "a.nsf");
   run = RunCli({"export", dir / "a.nsf", dir / "none"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err.rfind(dir / "none/a_moddef.txt\r\n", 0), 0u) << run.err;

@@ -7,6 +7,7 @@
 #include "sound/ModDefs.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
+#include "support/Thrown.h"
 
 namespace veltrano {
 namespace {
@@ -108,12 +109,9 @@ TEST(ExportAllTracks, StopsAtATrackThatFailsWithoutTheListOrTheUnusedLine) {
   TestNsf nsf = ElevenTracks();
   nsf.At(0x8B10, {0x0A, 0x05});
   Load(nsf, source, "x.nsf");
-  try {
-    ExportAllTracks(out.path());
-    FAIL();
-  } catch (const NSFUnDefinedInstructionException& e) {
-    EXPECT_STREQ(e.what(), "ラベル位置検索中に$0B91で不明な制御命令を検出しました:05");
-  }
+  EXPECT_EQ(test::ThrownBy([&] { ExportAllTracks(out.path()); }),
+            (test::Thrown{"NSFUnDefinedInstructionException",
+                          "ラベル位置検索中に$0B91で不明な制御命令を検出しました:05"}));
   EXPECT_EQ(out.Entries(), (std::vector<std::string>{"x_Track00_music.txt", "x_Track01_null.txt",
                                                      "x_moddef.txt"}));
   EXPECT_EQ(ReadTextLines(out / "x_moddef.txt").size(), 4u);

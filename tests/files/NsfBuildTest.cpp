@@ -7,12 +7,15 @@
 #include "sound/Errors.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
+#include "support/Thrown.h"
 
 namespace veltrano {
 namespace {
 
 using test::TempDir;
 using test::TestNsf;
+using test::Thrown;
+using test::ThrownBy;
 
 // A loaded image of `size` bytes, and a list of these track texts.
 TrackList PrepareBuild(const TempDir& dir, size_t size, const std::vector<Lines>& tracks,
@@ -65,12 +68,7 @@ TEST(BuildNsf, RefusesFilesWithTheirNameInTheMessage) {
   for (const auto& c : cases) {
     TempDir dir;
     const TrackList list = PrepareBuild(dir, 0x1000, {kShortEffect, c.track});
-    try {
-      BuildNsf(list);
-      ADD_FAILURE() << c.text;
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.what(), list.trackFiles[1] + "\r\n" + c.text);
-    }
+    EXPECT_EQ(ThrownBy([&] { BuildNsf(list); }).message, list.trackFiles[1] + "\r\n" + c.text);
   }
 }
 
@@ -78,12 +76,9 @@ TEST(BuildNsf, AMissingFileStopsTheBuildNamingIt) {
   TempDir dir;
   TrackList list = PrepareBuild(dir, 0x1000, {kShortEffect});
   list.trackFiles.push_back(dir / "missing_music.txt");
-  try {
-    BuildNsf(list);
-    FAIL();
-  } catch (const FileException& e) {
-    EXPECT_EQ(std::string(e.what()).rfind(dir / "missing_music.txt\r\n", 0), 0u) << e.what();
-  }
+  const Thrown thrown = ThrownBy([&] { BuildNsf(list); });
+  EXPECT_EQ(thrown.errorClass, "FileException");
+  EXPECT_EQ(thrown.message.rfind(dir / "missing_music.txt\r\n", 0), 0u) << thrown.message;
 }
 
 TEST(BuildNsf, FindsTheExportedNameOfAListedSoundEffect) {
@@ -106,13 +101,8 @@ TEST(BuildNsf, ATrackEndingAtTheLastByteFitsAndOneMoreDoesNot) {
       EXPECT_EQ(BuildImage().back(), 0x17);
       continue;
     }
-    try {
-      BuildNsf(list);
-      FAIL();
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.what(),
-                list.trackFiles[0] + "\r\n書き込み中にNSFファイルのサイズをオーバーしました");
-    }
+    EXPECT_EQ(ThrownBy([&] { BuildNsf(list); }).message,
+              list.trackFiles[0] + "\r\n書き込み中にNSFファイルのサイズをオーバーしました");
     EXPECT_EQ(BuildImage().size(), size);
   }
 }
@@ -127,25 +117,16 @@ TEST(BuildNsf, NothingLandsPastTheAddressWindowOfALargerFile) {
   big.push_back("FF");
   // The first track ends just below $10000; the second would run past it.
   const TrackList list = PrepareBuild(dir, 0x10000, {big, big});
-  try {
-    BuildNsf(list);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.what(),
-              list.trackFiles[1] + "\r\n書き込み中にNSFファイルのサイズをオーバーしました");
-  }
+  EXPECT_EQ(ThrownBy([&] { BuildNsf(list); }).message,
+            list.trackFiles[1] + "\r\n書き込み中にNSFファイルのサイズをオーバーしました");
   EXPECT_EQ(BuildImage().size(), 0x10000u);
 }
 
 TEST(BuildNsf, DefinitionsThatDoNotFitAreRefused) {
   TempDir dir;
   const TrackList list = PrepareBuild(dir, 0xAD0, {kShortEffect});
-  try {
-    BuildNsf(list);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.what(), list.modDefFile + "\r\n書き込み中にNSFファイルのサイズをオーバーしました");
-  }
+  EXPECT_EQ(ThrownBy([&] { BuildNsf(list); }).message,
+            list.modDefFile + "\r\n書き込み中にNSFファイルのサイズをオーバーしました");
   EXPECT_EQ(BuildImage().size(), 0xAD0u);
 }
 

@@ -6,12 +6,15 @@
 #include "sound/TrackTable.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
+#include "support/Thrown.h"
 
 namespace veltrano {
 namespace {
 
 using test::TempDir;
 using test::TestNsf;
+using test::Thrown;
+using test::ThrownBy;
 
 // Table at $8A45 (behind one track address) with `records` definitions, track 0 behind it.
 TestNsf WithDefinitions(int records, int extraBytes = 0) {
@@ -32,62 +35,8 @@ TEST(ModDefText, RefusesADefinitionOutsideTheImage) {
   TestNsf nsf(0x1000);
   nsf.Table(0x8A45, {0x8A45});
   EXPECT_NO_THROW(ModDefText((0x1000 - 0x80 - 0xA45) / 8 - 1, SoundData(nsf.image())));
-  try {
-    ModDefText(0xFF, SoundData(nsf.image()));
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(), "モジュレーション定義FFがNSFファイルの範囲外にあります");
-  }
-}
-
-TEST(DecodeModDefs, WritesOneLinePerDefinition) {
-  TempDir dir;
-  ASSERT_TRUE(DecodeModDefs(dir / "m.txt", WithDefinitions(2, 5).image()));
-  EXPECT_EQ(test::ReadFileText(dir / "m.txt"),
-            "00 01 02 03 04 05 06 07\t\t// 00\r\n10 11 12 13 14 15 16 17\t\t// 01\r\n");
-}
-
-TEST(DecodeModDefs, RefusesACountOutside0To255AndWritesNothing) {
-  TempDir dir;
-  TestNsf nullFirst;
-  nullFirst.Table(0x8A45, {0});
-  TestNsf before;
-  before.Table(0x8A45, {0x8A3D});
-  TestNsf tooMany(0x2000);
-  tooMany.Table(0x8A45, {0x8A45 + 2048});
-  for (const TestNsf* nsf : {&nullFirst, &before, &tooMany})
-    EXPECT_FALSE(DecodeModDefs(dir / "m.txt", nsf->image()));
-  EXPECT_TRUE(dir.Entries().empty());
-
-  TestNsf most(0x2000);
-  most.Table(0x8A45, {0x8A45 + 2047});
-  EXPECT_TRUE(DecodeModDefs(dir / "m.txt", most.image()));
-  EXPECT_EQ(ReadTextLines(dir / "m.txt").size(), 255u);
-}
-
-TEST(DecodeModDefs, ACountOfZeroWritesAnEmptyFile) {
-  TempDir dir;
-  for (int track0 : {0x8A45, 0x8A40}) {
-    TestNsf nsf;
-    nsf.Table(0x8A45, {track0});
-    ASSERT_TRUE(DecodeModDefs(dir / "m.txt", nsf.image()));
-    EXPECT_EQ(test::ReadFileText(dir / "m.txt"), "");
-  }
-}
-
-TEST(EncodeModDefs, ReadsBackWhatDecodeWrote) {
-  TempDir dir;
-  const TestNsf nsf = WithDefinitions(3);
-  ASSERT_TRUE(DecodeModDefs(dir / "m.txt", nsf.image()));
-  Lines lines = ReadTextLines(dir / "m.txt");
-  lines.push_back("// 未使用のモジュレーション定義番号: 01");
-  WriteTextLines(dir / "m.txt", lines);
-  Bytes buffer(0x8000, 0xEE);
-  EXPECT_EQ(EncodeModDefs(dir / "m.txt", 0xA45, buffer), 24);
-  const ConstByteSpan data = SoundData(nsf.image());
-  EXPECT_TRUE(
-      std::equal(buffer.begin() + 0xA45, buffer.begin() + 0xA45 + 24, data.begin() + 0xA45));
-  EXPECT_EQ(buffer[0xA45 + 24], 0xEE);
+  EXPECT_EQ(ThrownBy([&] { ModDefText(0xFF, SoundData(nsf.image())); }).message,
+            "モジュレーション定義FFがNSFファイルの範囲外にあります");
 }
 
 TEST(EncodeModDefs, ReadsEightTwoCharacterFieldsPerLineWithBytes) {
@@ -122,24 +71,17 @@ TEST(EncodeModDefs, StopsAtTheFirstByteThatIsNoNumber) {
   };
   for (const auto& c : cases) {
     Bytes buffer(64, 0);
-    try {
-      EncodeModDefLines(c.lines, "m.txt", 0, buffer);
-      ADD_FAILURE() << c.lines.front();
-    } catch (const ConvertException& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
+    EXPECT_EQ(ThrownBy([&] { EncodeModDefLines(c.lines, "m.txt", 0, buffer); }),
+              (Thrown{"ConvertException", c.message}))
+        << c.lines.front();
   }
 }
 
 TEST(EncodeModDefs, RefusesARecordThatWouldNotFitTheBuffer) {
   Bytes buffer(20, 0);
   const Lines lines = {"0001020304050607", "1011121314151617"};
-  try {
-    EncodeModDefLines(lines, "m.txt", 5, buffer);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(), "m.txt\r\n書き込み中にNSFファイルのサイズをオーバーしました");
-  }
+  EXPECT_EQ(ThrownBy([&] { EncodeModDefLines(lines, "m.txt", 5, buffer); }).message,
+            "m.txt\r\n書き込み中にNSFファイルのサイズをオーバーしました");
   EXPECT_EQ(buffer[12], 0x07);
   EXPECT_EQ(std::count(buffer.begin() + 13, buffer.end(), 0), 7);
 }

@@ -8,7 +8,9 @@
 #include "sound/MusicDecoder.h"
 #include "sound/TrackDecode.h"
 #include "sound/TrackTable.h"
+#include "support/DecodeAt.h"
 #include "support/TestNsf.h"
+#include "support/Thrown.h"
 
 namespace veltrano {
 namespace {
@@ -37,10 +39,7 @@ TestNsf MusicNsf(std::vector<int> channels, size_t size = 0x1000) {
 }
 
 Lines Decode(const TestNsf& nsf, int address = kTrack) {
-  std::string suffix;
-  Lines lines = DecodeTrackLines(address - kSoundBase, SoundData(nsf.image()), suffix);
-  EXPECT_EQ(suffix, "_music.txt");
-  return lines;
+  return test::DecodeAt(nsf, address, TrackKind::Music);
 }
 
 // The lines of SQ1 alone, for a stream at $8B10 and the other channels invalid.
@@ -233,15 +232,11 @@ TEST(DecodeMusicTrack, MarksTheDefinitionsItLoads) {
 // The message of the error that decoding nsf's track throws, and whether its class is
 // NSFUnDefinedInstructionException.
 std::pair<std::string, bool> DecodeError(const TestNsf& nsf, int address = kTrack) {
-  std::string suffix;
-  try {
-    DecodeTrackLines(address - kSoundBase, SoundData(nsf.image()), suffix);
-  } catch (const NSFUnDefinedInstructionException& e) {
-    return {e.what(), true};
-  } catch (const Exception& e) {
-    return {e.what(), false};
-  }
-  return {"no error", false};
+  TrackKind kind = TrackKind::Music;
+  const test::Thrown thrown =
+      test::ThrownBy([&] { DecodeTrackLines(address - kSoundBase, SoundData(nsf.image()), kind); });
+  if (thrown.errorClass == "none") return {"no error", false};
+  return {thrown.message, thrown.errorClass == "NSFUnDefinedInstructionException"};
 }
 
 TEST(DecodeMusicTrack, RefusesBadInputWithThePlaceInTheFile) {

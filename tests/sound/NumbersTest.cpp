@@ -2,6 +2,7 @@
 
 #include "sound/Errors.h"
 #include "sound/Numbers.h"
+#include "support/Thrown.h"
 
 namespace veltrano {
 namespace {
@@ -36,12 +37,9 @@ TEST(ParseHex, RefusesAnythingElseWithTheConversionMessage) {
       {"あ", "'$あ' は整数ではありません"},
   };
   for (const auto& c : cases) {
-    try {
-      ParseHex(c.text);
-      ADD_FAILURE() << "accepted " << c.text;
-    } catch (const ConvertException& error) {
-      EXPECT_STREQ(error.what(), c.message);
-    }
+    EXPECT_EQ(test::ThrownBy([&] { ParseHex(c.text); }),
+              (test::Thrown{"ConvertException", c.message}))
+        << c.text;
   }
 }
 

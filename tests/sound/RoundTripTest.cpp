@@ -21,8 +21,8 @@ void ExpectRoundTrip(const Bytes& track, std::set<std::string>& firstWords) {
   sound[kModDefAddressOffset - kNsfHeaderSize] = kTableAddress >> 8;
   sound[kModDefAddressOffset - kNsfHeaderSize + 1] = kTableAddress & 0xFF;
   std::copy(track.begin(), track.end(), sound.begin() + kTrackStart);
-  std::string suffix;
-  Lines lines = DecodeTrackLines(kTrackStart, sound, suffix);
+  TrackKind kind = TrackKind::Null;
+  Lines lines = DecodeTrackLines(kTrackStart, sound, kind);
   for (const std::string& line : lines)
     firstWords.insert(line.substr(0, line.find_first_of(" \t")));
   Bytes assembled(kSoundWindowSize, 0);

@@ -4,15 +4,18 @@
 #include <bit>
 
 #include "files/TextFile.h"
+#include "files/TrackFiles.h"
 #include "sound/Errors.h"
 #include "sound/JumpTargets.h"
 #include "sound/ModDefs.h"
 #include "sound/Numbers.h"
 #include "sound/SoundEffectDecoder.h"
-#include "sound/TrackDecode.h"
+#include "sound/TrackKinds.h"
 #include "sound/TrackTable.h"
+#include "support/DecodeAt.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
+#include "support/Thrown.h"
 
 namespace veltrano {
 namespace {
@@ -34,10 +37,7 @@ TestNsf SoundEffectNsf(const Bytes& track, size_t size = 0x1000) {
 }
 
 Lines Decode(const TestNsf& nsf, int address = kTrack) {
-  std::string suffix;
-  Lines lines = DecodeTrackLines(address - kSoundBase, SoundData(nsf.image()), suffix);
-  EXPECT_EQ(suffix, "_SE.txt");
-  return lines;
+  return test::DecodeAt(nsf, address, TrackKind::SoundEffect);
 }
 
 TEST(DecodeSoundEffect, WritesTheExampleTrackByteForByte) {
@@ -47,8 +47,7 @@ TEST(DecodeSoundEffect, WritesTheExampleTrackByteForByte) {
   nsf.At(0x9A00, {0x0A, 0x00, 0x05, 0x03, 0x01, 0x2C, 0x10, 0x00, 0x80, 0x01, 0x07, 0x9A, 0x01,
                   0x02, 0x01, 0x00, 0x40, 0xFF});
   TempDir dir;
-  ResetJumpTargets();
-  DecodeSoundEffect(0x1A00, dir / "se.txt", SoundData(nsf.image()));
+  ASSERT_EQ(DecodeTrack(0x1A00, dir / "se", SoundData(nsf.image())), dir / "se_SE.txt");
   const std::string text =
       "#se\r\n"
       "\r\n"
@@ -61,7 +60,7 @@ TEST(DecodeSoundEffect, WritesTheExampleTrackByteForByte) {
       "01 07 Label0 02 01\t// Label0にジャンプ / 出力チャンネル SQ1 \r\n"
       "00 40\r\n"
       "FF\t\t\t// 終了\r\n";
-  const Bytes bytes = test::ReadFileBytes(dir / "se.txt");
+  const Bytes bytes = test::ReadFileBytes(dir / "se_SE.txt");
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), TextFileBytes(SplitTextLines(text)));
   // The file is CP932: its last line is "FF", three tabs, "// " and 終了 as 8F 49 97 B9.
   const Bytes last = {'F', 'F',  '\t', '\t', '\t', '/',  '/',
@@ -167,14 +166,9 @@ TEST(DecodeSoundEffect, ATrackOfTheEndAloneIsFourLines) {
 // The message of the error that decoding the sound effect at address throws, and whether
 // its class is NSFUnDefinedInstructionException.
 std::pair<std::string, bool> DecodeError(const TestNsf& nsf, int address = kTrack) {
-  try {
-    Decode(nsf, address);
-  } catch (const NSFUnDefinedInstructionException& e) {
-    return {e.what(), true};
-  } catch (const Exception& e) {
-    return {e.what(), false};
-  }
-  return {"no error", false};
+  const test::Thrown thrown = test::ThrownBy([&] { Decode(nsf, address); });
+  if (thrown.errorClass == "none") return {"no error", false};
+  return {thrown.message, thrown.errorClass == "NSFUnDefinedInstructionException"};
 }
 
 TEST(DecodeSoundEffect, RefusesBadInputWithThePlaceInTheFile) {

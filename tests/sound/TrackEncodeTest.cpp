@@ -72,26 +72,5 @@ TEST(EncodeTrack, LabelsDefinitionsAndTheNameBelongToOneFile) {
             "'$V' は整数ではありません");
 }
 
-TEST(EncodeTrack, ReadsACp932FileAndNamesItAsGiven) {
-  TempDir dir;
-  const std::string path = dir / "曲_music.txt";
-  WriteTextLines(path, {"#music", "", "//      SQ1 Channel", "8A \t\t\t// 音符",
-                        "17\t\t\t// 終了命令", "17", "17", "17"});
-  Bytes buffer(0x20, kUntouched);
-  EXPECT_EQ(EncodeTrack(path, 0x02, buffer), 14);
-  EXPECT_EQ(Bytes(buffer.begin() + 2, buffer.begin() + 17),
-            (Bytes{0x00, 0x80, 0x0B, 0x80, 0x0D, 0x80, 0x0E, 0x80, 0x0F, 0x8A, 0x17, 0x17, 0x17,
-                   0x17, kUntouched}));
-
-  WriteTextLines(path, {"#music", "8A", "L:", "L:"});
-  EXPECT_EQ(ThrownBy([&] { EncodeTrack(path, 0, buffer); }).message,
-            path + "\r\n4行目\r\nラベル\"L\"が多重定義されています");
-
-  test::WriteFileText(dir / "empty.txt", "");
-  EXPECT_EQ(EncodeTrack(dir / "empty.txt", 0, buffer), -1);
-  EXPECT_EQ(ThrownBy([&] { EncodeTrack(dir / "none.txt", 0, buffer); }).errorClass,
-            "FileException");
-}
-
 }  // namespace
 }  // namespace veltrano

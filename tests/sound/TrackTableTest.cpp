@@ -3,6 +3,7 @@
 #include "sound/Errors.h"
 #include "sound/TrackTable.h"
 #include "support/TestNsf.h"
+#include "support/Thrown.h"
 
 namespace veltrano {
 namespace {
@@ -51,13 +52,10 @@ TEST(ModDefCount, IsTheDistanceToTrackZeroInRecordsTruncatedTowardZero) {
 
 TEST(CheckNsfLayout, RefusesFilesOfAnotherLayout) {
   const auto refused = [](const Bytes& image) {
-    try {
-      CheckNsfLayout(image);
-    } catch (const InvalidNsfException& error) {
-      EXPECT_STREQ(error.what(), "正常なファイルではありません");
-      return true;
-    }
-    return false;
+    const test::Thrown thrown = test::ThrownBy([&] { CheckNsfLayout(image); });
+    if (thrown.errorClass == "none") return false;
+    EXPECT_EQ(thrown, (test::Thrown{"InvalidNsfException", "正常なファイルではありません"}));
+    return true;
   };
   EXPECT_TRUE(refused({}));
   const std::string text = "#music\r\n17\r\n";

@@ -2,6 +2,7 @@
 
 #include "sound/Errors.h"
 #include "sound/TrackText.h"
+#include "support/Thrown.h"
 
 namespace veltrano {
 namespace {
@@ -79,12 +80,9 @@ TEST(ReadByteField, FailsWithTheConversionMessageOfTheField) {
   };
   for (const auto& c : cases) {
     std::string text = c.text;
-    try {
-      ReadByteField(text);
-      ADD_FAILURE() << c.text;
-    } catch (const ConvertException& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
+    EXPECT_EQ(test::ThrownBy([&] { ReadByteField(text); }),
+              (test::Thrown{"ConvertException", c.message}))
+        << c.text;
   }
 }
 
@@ -97,12 +95,9 @@ TEST(LabelTables, DefineOnceReferEarlierAndCompareExactly) {
   DefineLabel("Loop", 0x9004, 4);
   EXPECT_EQ(LabelEntry(loop).address, 0x9004);
   EXPECT_EQ(FindOrAddLabel("loop"), 1);
-  try {
-    DefineLabel("Loop", 0x9008, 12);
-    FAIL();
-  } catch (const DuplicationLabelDefineException& e) {
-    EXPECT_STREQ(e.what(), "t.txt\r\n12行目\r\nラベル\"Loop\"が多重定義されています");
-  }
+  EXPECT_EQ(test::ThrownBy([] { DefineLabel("Loop", 0x9008, 12); }),
+            (test::Thrown{"DuplicationLabelDefineException",
+                          "t.txt\r\n12行目\r\nラベル\"Loop\"が多重定義されています"}));
 }
 
 TEST(LabelTables, RefuseThe129thNameAndThe129thJump) {
@@ -113,18 +108,10 @@ TEST(LabelTables, RefuseThe129thNameAndThe129thJump) {
     AddLabelFixup(i + 1);
   }
   EXPECT_EQ(FindOrAddLabel("L5"), 5);
-  try {
-    FindOrAddLabel("L128");
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(), "t.txt\r\nラベルが128個を越えています");
-  }
-  try {
-    AddLabelFixup(200);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(), "t.txt\r\nジャンプ命令が128個を越えています");
-  }
+  EXPECT_EQ(test::ThrownBy([] { FindOrAddLabel("L128"); }).message,
+            "t.txt\r\nラベルが128個を越えています");
+  EXPECT_EQ(test::ThrownBy([] { AddLabelFixup(200); }).message,
+            "t.txt\r\nジャンプ命令が128個を越えています");
   EXPECT_EQ(LabelFixupCount(), 128);
   ResetLabelTables();
   EXPECT_EQ(LabelFixupCount(), 0);

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "app/Application.h"
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 
 namespace veltrano::test {
 

@@ -28,6 +28,13 @@ class TestNsf {
   Bytes image_;
 };
 
+// Track 00 music (SQ1: a note, a loop back to it, the end), 01 null, 02 a sound effect
+// loading definition 00; one definition, 01 02 ... 08.
+TestNsf ThreeTrackNsf();
+// Track 0 music without channels at $8B00, a sound effect jumping to itself at $8B10,
+// a music track whose SQ1 loops at $8B20.
+TestNsf ThreeKindsAt8B00();
+
 // Bytes of a file, and writing bytes or text to a file.
 Bytes ReadFileBytes(const std::string& path);
 std::string ReadFileText(const std::string& path);

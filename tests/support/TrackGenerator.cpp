@@ -56,15 +56,15 @@ struct Builder {
 void MusicCommand(Builder& track, Choices& choices) {
   std::uint8_t opcode = choices.Byte();
   if (opcode == kMusicEnd || (opcode >= 0x19 && opcode < kMusicOpcodes)) opcode = 0x02;
-  const bool jump = opcode >= 0x0E && opcode <= kMusicJump;
-  if (jump && track.jumps.size() >= kMaxJumps) opcode = 0x8A;
+  if (opcode < kMusicOpcodes && IsMusicJump(MusicOpcodeTable[opcode]) &&
+      track.jumps.size() >= kMaxJumps)
+    opcode = 0x8A;
   track.places.push_back(track.bytes.size());
   track.bytes.push_back(opcode);
   if (opcode >= kMusicOpcodes) return;
   const MusicOpcode& row = MusicOpcodeTable[opcode];
-  if (row.operands == MusicOperands::Jump) return track.JumpAddress(choices);
   for (int i = 1; i < row.length; ++i) {
-    if (jump && i == 2) return track.JumpAddress(choices);
+    if (i == row.targetPlace) return track.JumpAddress(choices);
     track.bytes.push_back(choices.Byte());
   }
 }
@@ -92,7 +92,7 @@ void SoundEffectStep(Builder& track, Choices& choices) {
   track.places.push_back(track.bytes.size());
   track.bytes.push_back(code);
   for (int i = 1; i < control.length; ++i) {
-    if (control.hasTarget && i == 2) {
+    if (control.hasTarget && i == kSoundEffectTargetPlace) {
       track.JumpAddress(choices);
       ++i;
       continue;

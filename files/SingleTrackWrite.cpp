@@ -1,11 +1,11 @@
-#include "files/TrackWrite.h"
+#include "files/SingleTrackWrite.h"
 
 #include <algorithm>
 
 #include "files/NsfFile.h"
+#include "files/TrackFiles.h"
 #include "sound/Errors.h"
 #include "sound/Numbers.h"
-#include "sound/TrackEncode.h"
 #include "sound/TrackTable.h"
 
 namespace veltrano {

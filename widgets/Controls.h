@@ -19,6 +19,7 @@ inline constexpr Qt::WindowFlags kFixedDialogFlags =
     Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
 class MessageBoxes;
+struct Outcome;
 
 // The fixed-pitch and the proportional font of the windows, asked for by their Windows
 // names first and then by the IPA fonts that Debian ships, so that Japanese captions
@@ -42,6 +43,10 @@ inline QString ToQt(const std::string& text) { return QString::fromStdString(tex
 inline std::string ToStd(const QString& text) { return text.toStdString(); }
 std::string ToPath(const QString& path);
 QString FromPath(const std::string& path);
+
+// Tells what a file operation returned: its refusal or its notice in a plain message box.
+// False when it was refused.
+bool ShowOutcome(QWidget* window, MessageBoxes& messages, const Outcome& outcome);
 
 // Runs a handler's body; an error it raises ends the body and is shown once in an
 // error box, and the event loop goes on.

@@ -9,10 +9,10 @@
 
 namespace veltrano {
 
-class TrackWriter {
+class ByteCodeWriter {
  public:
   // Refuses a start offset outside the buffer at once.
-  TrackWriter(ByteSpan buffer, int startOffset);
+  ByteCodeWriter(ByteSpan buffer, int startOffset);
 
   // Stores at the write position and advances it.
   void Put(std::uint8_t byte);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "files/NsfFile.h"
+#include "files/SingleTrackWrite.h"
 #include "files/TextFile.h"
-#include "files/TrackWrite.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
 #include "support/Thrown.h"

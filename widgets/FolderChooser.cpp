@@ -1,8 +1,8 @@
-#include "app/FolderChooser.h"
+#include "widgets/FolderChooser.h"
 
 #include <QWidget>
 
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 
 namespace veltrano {
 

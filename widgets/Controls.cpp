@@ -1,4 +1,4 @@
-#include "app/Controls.h"
+#include "widgets/Controls.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/Prompts.h"
+#include "files/Operations.h"
+#include "widgets/Prompts.h"
 
 namespace veltrano {
 
@@ -65,6 +66,15 @@ std::string ToPath(const QString& path) { return QFile::encodeName(path).toStdSt
 
 QString FromPath(const std::string& path) {
   return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+bool ShowOutcome(QWidget* window, MessageBoxes& messages, const Outcome& outcome) {
+  if (outcome.Refused()) {
+    messages.showMessage(window, QString::fromStdString(outcome.refusal));
+    return false;
+  }
+  if (!outcome.notice.empty()) messages.showMessage(window, QString::fromStdString(outcome.notice));
+  return true;
 }
 
 void RunHandler(QWidget* window, MessageBoxes& messages, const std::function<void()>& body) {

@@ -1,0 +1,111 @@
+#include "files/Operations.h"
+
+#include "files/Export.h"
+#include "files/NsfBuild.h"
+#include "files/NsfFile.h"
+#include "files/RomWrite.h"
+#include "files/SingleTrackWrite.h"
+#include "files/TrackFiles.h"
+#include "sound/Errors.h"
+#include "sound/Messages.h"
+#include "sound/ModDefs.h"
+#include "sound/TrackTable.h"
+
+namespace veltrano {
+
+Outcome Refused(std::string message) {
+  Outcome outcome;
+  outcome.refusal = std::move(message);
+  return outcome;
+}
+
+Outcome Wrote(std::string path) {
+  Outcome outcome;
+  outcome.written = std::move(path);
+  return outcome;
+}
+
+Outcome OpenNsf(const std::string& path) {
+  try {
+    LoadNsf(path);
+  } catch (const InvalidNsfException& error) {
+    return Refused(error.what());
+  }
+  return {};
+}
+
+Outcome ExportTrack(int index, const std::string& folder) {
+  const std::vector<int>& addresses = ListedTrackAddresses();
+  if (index < 0 || index >= static_cast<int>(addresses.size()))
+    return Refused(kMsgInvalidTrackNumber);
+  const std::string baseName = TrackBaseName(index);
+  const std::string path = folder.empty() ? baseName : JoinPath(folder, baseName);
+  return Wrote(
+      DecodeTrack(addresses[static_cast<size_t>(index)] - kSoundBase, path, SoundData(NsfImage())));
+}
+
+std::string ModDefFileName() { return PathWithoutExtension(LoadedNsfPath()) + kModDefFileSuffix; }
+
+Outcome ExportModDefs(const std::string& fileName) {
+  if (!DecodeModDefs(fileName, NsfImage())) return Refused(kMsgInvalidData);
+  return Wrote(fileName);
+}
+
+Outcome ExportAll(const std::string& folder) {
+  if (ListedTrackCount() == 0) return Refused(kMsgNoTracks);
+  const bool complete = ExportAllTracks(folder);
+  Outcome outcome = Wrote(ExportListFileName(folder));
+  if (!complete) outcome.refusal = kMsgInvalidData;
+  if (complete) outcome.notice = kMsgDone;
+  return outcome;
+}
+
+Outcome CheckWriteAddress(const std::string& addressText) {
+  int address = 0;
+  if (!ReadWriteAddress(addressText, address)) return Refused(kMsgInvalidAddress);
+  return {};
+}
+
+Outcome WriteTrackFile(const std::string& addressText, const std::string& trackFile) {
+  int address = 0;
+  if (!ReadWriteAddress(addressText, address)) return Refused(kMsgInvalidAddress);
+  if (!WriteTrackAt(trackFile, address - kSoundBase))
+    return Refused(WithFileName(trackFile, kMsgNoTrackHeader));
+  return {};
+}
+
+Outcome SaveNsfAs(const std::string& path) {
+  SaveNsf(path);
+  return Wrote(path);
+}
+
+TrackListOutcome OpenTrackList(const std::string& path) {
+  TrackListOutcome result{ReadTrackList(path), {}};
+  if (result.list.trackFiles.size() > static_cast<size_t>(kMaxTracks))
+    result.outcome = Refused(kMsgTooManyTracks);
+  return result;
+}
+
+Outcome BuildFromList(const TrackList& list) {
+  if (!IsUsableTrackList(list)) return Refused(kMsgNoTrackList);
+  BuildNsf(list);
+  return {};
+}
+
+Outcome SaveBuiltNsfAs(const std::string& path) {
+  SaveBuildImage(path);
+  return Wrote(path);
+}
+
+Outcome OpenRomAndCopy(const std::string& path, int romType) {
+  if (!LoadRom(path, romType)) return Refused(kMsgInvalidRomSize);
+  CopySoundData(romType);
+  return {};
+}
+
+Outcome SaveRomAs(const std::string& path) {
+  SaveRom(path);
+  return Wrote(path);
+}
+
+}  // namespace veltrano

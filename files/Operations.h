@@ -1,0 +1,61 @@
+#pragma once
+// One function per user action. The main window, the two dialogs and veltrano-cli only
+// call these and show what they return: a refusal goes into a plain message box (or to
+// standard error), an error thrown on the way into the error box.
+
+#include <string>
+
+#include "files/TrackList.h"
+
+namespace veltrano {
+
+// What an action did.
+struct Outcome {
+  // Why the action stopped short, told in a plain message box; empty when it went through.
+  std::string refusal;
+  // The file the action wrote (for the export: the list file), empty when none.
+  std::string written;
+  // What a plain message box says when the action went through (the export's "完了").
+  std::string notice;
+
+  bool Refused() const { return !refusal.empty(); }
+};
+
+Outcome Refused(std::string message);
+Outcome Wrote(std::string path);
+
+// Loads an NSF: a file of another layout is refused, and leaves no track listed.
+Outcome OpenNsf(const std::string& path);
+
+// Decodes listed track `index` of the loaded NSF into folder (empty: the working folder).
+Outcome ExportTrack(int index, const std::string& folder);
+// The definitions file written beside the loaded NSF.
+std::string ModDefFileName();
+// Writes the definitions of the loaded NSF as fileName.
+Outcome ExportModDefs(const std::string& fileName);
+// Every track, the definitions and the list file into folder.
+Outcome ExportAll(const std::string& folder);
+
+// Whether the text (hex digits without "$") is an address a track can be written at.
+Outcome CheckWriteAddress(const std::string& addressText);
+// Assembles trackFile into the loaded NSF at the address; the image in memory changes only
+// when the whole track assembled.
+Outcome WriteTrackFile(const std::string& addressText, const std::string& trackFile);
+// Saves the loaded NSF, with every track written so far, as path.
+Outcome SaveNsfAs(const std::string& path);
+
+// Reads a list file; a list of more than 255 tracks is refused (its count still given).
+struct TrackListOutcome {
+  TrackList list;
+  Outcome outcome;
+};
+TrackListOutcome OpenTrackList(const std::string& path);
+// Builds a new NSF from the list, on the loaded NSF as the base.
+Outcome BuildFromList(const TrackList& list);
+Outcome SaveBuiltNsfAs(const std::string& path);
+
+// Reads the ROM image of type romType and copies the sound data of the loaded NSF into it.
+Outcome OpenRomAndCopy(const std::string& path, int romType);
+Outcome SaveRomAs(const std::string& path);
+
+}  // namespace veltrano

@@ -1,0 +1,24 @@
+#pragma once
+// Track and definition text files: the decoders' lines written as files, and files read
+// into the assemblers.
+
+#include <string>
+
+#include "sound/RockmanNsfConst.h"
+
+namespace veltrano {
+
+// Decodes one track (offset = address - 0x8000, kNullTrackOffset for a null track) and
+// writes baseName plus the suffix of its kind, only after the whole track decoded; returns
+// that name.
+std::string DecodeTrack(int offset, const std::string& baseName, ConstByteSpan data);
+// Writes the definition file of a whole image; false, writing nothing, when the count is
+// refused.
+bool DecodeModDefs(const std::string& fileName, ConstByteSpan image);
+
+// Reads a track text file and assembles it (see EncodeTrackLines).
+int EncodeTrack(const std::string& fileName, int startOffset, ByteSpan buffer);
+// Reads a definition file and writes its records (see EncodeModDefLines).
+int EncodeModDefs(const std::string& fileName, int startOffset, ByteSpan buffer);
+
+}  // namespace veltrano
