@@ -100,8 +100,8 @@ test::TestNsf LaidOutImage(int count, bool soundEffectsOnly) {
   std::mt19937 random(1);
   std::vector<int> addresses;
   for (int i = 0; i < count; ++i) {
-    const auto kind = soundEffectsOnly || i % 2 ? test::GeneratedKind::SoundEffect
-                                                : test::GeneratedKind::Music;
+    const auto kind =
+        soundEffectsOnly || i % 2 ? test::GeneratedKind::SoundEffect : test::GeneratedKind::Music;
     const int share = (kSoundWindowSize - 0x400 - pos) / (count - i);
     Bytes track;
     for (size_t choices = 400; choices > 0; choices /= 2) {
@@ -168,12 +168,12 @@ class Bench {
          std::vector<std::pair<std::string, std::function<std::string(size_t)>>>{
              {"write: one line of `19 00 ` words",
               [](size_t n) { return "#music\r\n" + Repeated("19 00 ", n) + "\r\n" + kFourEnds; }},
-             {"write: one definition value line",
-              [](size_t n) {
+             {"write: one definition value line", [](size_t n) {
                 return "#music\r\nV=" + Repeated("19 00 ", n) + "\r\nV\r\n" + kFourEnds;
               }}}) {
       Family family{name, {}};
-      for (size_t n = mb; n <= 8 * mb; n *= 2) family.rows.push_back(Write(build(n), Human(n, true)));
+      for (size_t n = mb; n <= 8 * mb; n *= 2)
+        family.rows.push_back(Write(build(n), Human(n, true)));
       families_.push_back(family);
     }
     Family definitions{"write: definition lines", {}};
@@ -243,17 +243,16 @@ class Bench {
     WriteText(folder / "t_music.txt", text);
     const fs::path image = Largest() / "x.nsf";
     Row row{size};
-    row.time = Best({options_.cli, "write", image, "9000", folder / "t_music.txt",
-                     folder / "out.nsf"},
-                    options_.repeat);
+    row.time =
+        Best({options_.cli, "write", image, "9000", folder / "t_music.txt", folder / "out.nsf"},
+             options_.repeat);
     row.floor = Best({"cp", image, folder / "t_music.txt", Fresh("write-copy")}, options_.repeat);
     return row;
   }
 
   void LargestImage() {
     const fs::path folder = Largest();
-    Family family{"export: the largest image (" + std::to_string(Counts().back()) + " tracks)",
-                  {}};
+    Family family{"export: the largest image (" + std::to_string(Counts().back()) + " tracks)", {}};
     family.rows.push_back(Export(folder / "x.nsf", folder / "out", "32 KB"));
     families_.push_back(family);
   }
@@ -304,9 +303,9 @@ class Bench {
     const fs::path out = Fresh("crowded");
     RunOnce({options_.cli, "export", source / "x.nsf", out});
     const std::vector<std::string> inputs = ExportedFiles(out);
-    Family family{"build: " + std::to_string(Counts().back()) +
-                      " `_se.txt` names in a folder of N files",
-                  {}};
+    Family family{
+        "build: " + std::to_string(Counts().back()) + " `_se.txt` names in a folder of N files",
+        {}};
     size_t present = inputs.size();
     for (size_t n = base; n <= 8 * base; n *= 2) {
       for (; present < n; ++present) WriteText(out / ("other" + std::to_string(present)), "");
@@ -360,7 +359,8 @@ Options ParseOptions(int argc, char** argv) {
     } else if (arg == "--cli" && i + 1 < argc) {
       options.cli = argv[++i];
     } else {
-      throw std::runtime_error("usage: veltrano-bench [--quick] [--repeat N] [--cli PATH] [--keep]");
+      throw std::runtime_error(
+          "usage: veltrano-bench [--quick] [--repeat N] [--cli PATH] [--keep]");
     }
   }
   return options;

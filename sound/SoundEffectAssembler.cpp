@@ -19,7 +19,9 @@ void AddOperand(ParsedCommandRecord& parsed, std::string_view& text) {
   parsed.operands[parsed.operandCount++] = ReadByteField(text);
 }
 
-std::string LabelNameOf(std::string_view line) { return std::string(line.substr(0, line.find(':'))); }
+std::string LabelNameOf(std::string_view line) {
+  return std::string(line.substr(0, line.find(':')));
+}
 
 // The name of a jump: the text up to the next blank, after any blanks.
 std::string TakeLabelWord(std::string_view& text) {

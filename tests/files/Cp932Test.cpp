@@ -51,9 +51,8 @@ std::string ReferenceUtf8ToCp932(std::string_view in) {
   std::string out;
   while (!RunIconv(handle, in, out)) {
     const auto byte = [&in](size_t i) { return static_cast<unsigned char>(in[i]); };
-    const unsigned cp = in.size() >= 3 ? ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) |
-                                             (byte(2) & 0x3F)
-                                       : 0;
+    const unsigned cp =
+        in.size() >= 3 ? ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F) : 0;
     if (byte(0) == 0xEF && cp >= 0xF700 && cp < 0xF800) {
       out += static_cast<char>(((byte(1) & 0x03) << 6) | (byte(2) & 0x3F));
       in.remove_prefix(3);
@@ -71,9 +70,9 @@ std::string ReferenceUtf8ToCp932(std::string_view in) {
 // trail byte, lead bytes, half-width katakana, bytes no encoding uses, UTF-8 leads and
 // continuations, and the escape's lead EF.
 std::string RandomText(std::mt19937& random, size_t length) {
-  static constexpr unsigned char kPool[] = {
-      0x00, 0x20, 0x41, 0x5C, 0x7E, 0x7F, 0x40, 0x80, 0x81, 0x82, 0x9F, 0xA0, 0xA1,
-      0xB1, 0xDF, 0xE0, 0xE3, 0xEF, 0xF0, 0xFC, 0xFD, 0xFF, 0xBC, 0x9D, 0x60, 0x0A};
+  static constexpr unsigned char kPool[] = {0x00, 0x20, 0x41, 0x5C, 0x7E, 0x7F, 0x40, 0x80, 0x81,
+                                            0x82, 0x9F, 0xA0, 0xA1, 0xB1, 0xDF, 0xE0, 0xE3, 0xEF,
+                                            0xF0, 0xFC, 0xFD, 0xFF, 0xBC, 0x9D, 0x60, 0x0A};
   std::string text;
   for (size_t i = 0; i < length; ++i) {
     const unsigned pick = random();
@@ -99,12 +98,16 @@ TEST(Cp932, AsciiTrailBytesAndRunsAtEitherEnd) {
     std::string utf8;
   } cases[] = {
       {"abc", "abc"},
-      {"\x83\x68\x83\x8C\x83\x7E", "ドレミ"},       // trail bytes 68 and 7E are ASCII
-      {"a\x83\x68" "b", "aドb"},
-      {"\x81\x5C\\", "―\\"},                       // 5C as a trail and as itself
-      {"\x81 x", "\xEF\x9E\x81 x"},                // a lead without its trail
-      {"x\x81", "x\xEF\x9E\x81"},                  // a lead at the very end
-      {"\xB1\xB2" "A", "ｱｲA"},
+      {"\x83\x68\x83\x8C\x83\x7E", "ドレミ"},  // trail bytes 68 and 7E are ASCII
+      {"a\x83\x68"
+       "b",
+       "aドb"},
+      {"\x81\x5C\\", "―\\"},         // 5C as a trail and as itself
+      {"\x81 x", "\xEF\x9E\x81 x"},  // a lead without its trail
+      {"x\x81", "x\xEF\x9E\x81"},    // a lead at the very end
+      {"\xB1\xB2"
+       "A",
+       "ｱｲA"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Cp932ToUtf8(c.cp932), c.utf8) << c.utf8;

@@ -17,9 +17,8 @@ TEST(FolderIndex, ChoosesTheFirstCaseInsensitiveMatchInByteOrder) {
     std::string listed;
     std::string found;
   } cases[] = {
-      {"x.txt", "X.TXT"},        {"X.tXT", "X.TXT"},       {"x.tXt", "x.tXt"},
-      {"A_se.TXT", "a_SE.txt"},  {"b.txt", "b.txt"},       {"c.txt", "c.txt"},
-      {"X.TX", "X.TX"},          {"ü.txt", "ü.txt"},
+      {"x.txt", "X.TXT"}, {"X.tXT", "X.TXT"}, {"x.tXt", "x.tXt"}, {"A_se.TXT", "a_SE.txt"},
+      {"b.txt", "b.txt"}, {"c.txt", "c.txt"}, {"X.TX", "X.TX"},   {"ü.txt", "ü.txt"},
   };
   FolderIndex index;
   for (const auto& c : cases) EXPECT_EQ(index.Find(dir / c.listed), dir / c.found) << c.listed;
