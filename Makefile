@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_DIR  ?= build-fuzz
 FUZZ_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14
 
-.PHONY: setup build test test-release test-asan test-fuzz fuzz run screenshot clean
+.PHONY: setup build test test-release test-asan test-fuzz fuzz run screenshot bench clean
 
 setup:
 	@scripts/bootstrap
@@ -43,6 +43,13 @@ run: build
 # Pictures of the three windows in docs/ (Qt's offscreen platform: no display needed).
 screenshot: build
 	scripts/screenshot docs
+
+# Times every veltrano-cli operation on generated inputs against cp and tar of the same
+# bytes, with the growth per doubling of each input family (run it on a quiet machine).
+bench: setup
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) --target veltrano-bench
+	$(BUILD_DIR)/bin/veltrano-bench
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)

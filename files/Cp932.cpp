@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <stdexcept>
 
 #include "sound/Utf8.h"
@@ -62,12 +63,42 @@ bool IsEscape(std::string_view s) {
   return cp >= kEscapeBase && cp < kEscapeBase + 0x100;
 }
 
+bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
+size_t AsciiRunLength(std::string_view s) {
+  size_t n = 0;
+  while (n < s.size() && IsAscii(s[n])) ++n;
+  return n;
+}
+
+size_t AsciiRunStart(std::string_view s) {
+  size_t n = 0;
+  while (n < s.size() && !IsAscii(s[n])) ++n;
+  return n;
+}
+
 }  // namespace
 
+// Both encodings hold 00-7F as themselves, and glibc converts them so, so ASCII runs are
+// copied straight through and iconv sees only the rest.
 std::string Cp932ToUtf8(std::string_view cp932) {
-  Converter converter("UTF-8", "CP932");
+  std::optional<Converter> converter;
   std::string out;
-  while (!converter.Run(cp932, out)) {
+  out.reserve(cp932.size());
+  while (!cp932.empty()) {
+    const size_t ascii = AsciiRunLength(cp932);
+    out.append(cp932.substr(0, ascii));
+    cp932.remove_prefix(ascii);
+    if (cp932.empty()) break;
+    if (!converter) converter.emplace("UTF-8", "CP932");
+    // A trail byte may be ASCII, so a part ends only after an ASCII byte that an ASCII
+    // byte (or the end) follows: there a character surely starts.
+    size_t end = 1;
+    while (end < cp932.size() && !(IsAscii(cp932[end - 1]) && IsAscii(cp932[end]))) ++end;
+    std::string_view part = cp932.substr(0, end);
+    const bool whole = converter->Run(part, out);
+    cp932.remove_prefix(end - part.size());
+    if (whole) continue;
     AppendUtf8(out, kEscapeBase + static_cast<unsigned char>(cp932.front()));
     cp932.remove_prefix(1);
   }
@@ -75,9 +106,21 @@ std::string Cp932ToUtf8(std::string_view cp932) {
 }
 
 std::string Utf8ToCp932(std::string_view utf8) {
-  Converter converter("CP932", "UTF-8");
+  std::optional<Converter> converter;
   std::string out;
-  while (!converter.Run(utf8, out)) {
+  out.reserve(utf8.size());
+  while (!utf8.empty()) {
+    const size_t ascii = AsciiRunLength(utf8);
+    out.append(utf8.substr(0, ascii));
+    utf8.remove_prefix(ascii);
+    if (utf8.empty()) break;
+    if (!converter) converter.emplace("CP932", "UTF-8");
+    // No byte of a UTF-8 sequence is ASCII, so a part ends at the first one.
+    const size_t end = std::min(utf8.size(), AsciiRunStart(utf8));
+    std::string_view part = utf8.substr(0, end);
+    const bool whole = converter->Run(part, out);
+    utf8.remove_prefix(end - part.size());
+    if (whole) continue;
     if (IsEscape(utf8)) {
       out += static_cast<char>(((static_cast<unsigned char>(utf8[1]) & 0x03) << 6) |
                                (static_cast<unsigned char>(utf8[2]) & 0x3F));

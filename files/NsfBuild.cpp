@@ -4,6 +4,7 @@
 #include <array>
 
 #include "files/BinaryFile.h"
+#include "files/FolderIndex.h"
 #include "files/NsfFile.h"
 #include "files/TrackFiles.h"
 #include "files/TrackList.h"
@@ -25,8 +26,8 @@ void PutWord(Bytes& image, int fileOffset, int value) {
 }
 
 // Assembles one track at pos and places it in the image; returns its length.
-int PlaceTrack(Bytes& image, int d, int pos, const std::string& listedName) {
-  const std::string fileName = FindFileIgnoringCase(listedName);
+int PlaceTrack(Bytes& image, int d, int pos, const std::string& listedName, FolderIndex& folders) {
+  const std::string fileName = folders.Find(listedName);
   const int addressOffset = kTrackTableOffset + 2 * d;
   PutWord(image, addressOffset, pos + kSoundBase);
   const int length = EncodeTrack(fileName, pos, workBuffer);
@@ -53,13 +54,15 @@ void BuildNsf(const TrackList& list) {
 
   image[kTrackCountOffset] = static_cast<std::uint8_t>(count);
   PutWord(image, kModDefAddressOffset, tableAddress);
-  const std::string modDefFile = FindFileIgnoringCase(list.modDefFile);
+  // Each folder of the list is read once, however many of its names need the lookup.
+  FolderIndex folders;
+  const std::string modDefFile = folders.Find(list.modDefFile);
   int pos = tableAddress - kSoundBase;
   // The definitions, like the tracks, must stay inside the window $8000-$FFFF.
   const ByteSpan data = WritableSoundData(image);
   pos +=
       EncodeModDefs(modDefFile, pos, data.first(std::min<size_t>(data.size(), kSoundWindowSize)));
-  for (int d = 0; d < count; ++d) pos += PlaceTrack(image, d, pos, list.trackFiles[d]);
+  for (int d = 0; d < count; ++d) pos += PlaceTrack(image, d, pos, list.trackFiles[d], folders);
   image[kSongCountOffset] = static_cast<std::uint8_t>(count);
 }
 

@@ -54,13 +54,14 @@ bool ModDefLines(ConstByteSpan image, Lines& lines) {
 int EncodeModDefLines(const Lines& lines, const std::string& fileName, int startOffset,
                       ByteSpan buffer) {
   long position = startOffset;
-  for (std::string line : lines) {
-    StripLine(line);
-    if (line.empty()) continue;
+  for (const std::string& line : lines) {
+    std::string_view text = line;
+    StripLine(text);
+    if (text.empty()) continue;
     if (position < 0 || position + kModDefSize > static_cast<long>(buffer.size()))
       throw Exception(WithFileName(fileName, kMsgSizeOver));
     for (int i = 0; i < kModDefSize; ++i)
-      buffer[static_cast<size_t>(position + i)] = ReadByteField(line);
+      buffer[static_cast<size_t>(position + i)] = ReadByteField(text);
     position += kModDefSize;
   }
   return static_cast<int>(position - startOffset);

@@ -20,11 +20,11 @@ constexpr const char* kMsgNoEnd = "終了命令(17)が無いままトラック�
 // is refused rather than resolved to an unrelated label.
 constexpr const char* kMsgNoJumpLabel = "ジャンプ先のラベルがありません";
 
-std::uint8_t ReadOperand(std::string& rest) {
+std::uint8_t ReadOperand(std::string_view& rest) {
   return static_cast<std::uint8_t>(ParseHex(NextToken(rest)) & 0xFF);
 }
 
-void ReadOperands(ParsedCommandRecord& parsed, std::string& rest) {
+void ReadOperands(ParsedCommandRecord& parsed, std::string_view& rest) {
   auto operand = [&]() { parsed.operands[parsed.operandCount++] = ReadOperand(rest); };
   switch (MusicOpcodeTable[parsed.code].operands) {
     case MusicOperands::None: return;
@@ -123,20 +123,20 @@ class MusicTrack {
   int ends_ = 0;
 };
 
-}  // namespace
-
-void ParseMusicCommand(const std::string& line, std::string& rest) {
+// The first command or label definition of a stripped text into ParsedCommand(); text is
+// left at what follows it (empty when the text is used up). What follows a command starts
+// and ends with a non-blank and holds no comment, so it needs no stripping again.
+void ParseStrippedCommand(std::string_view& text) {
   ParsedCommandRecord& parsed = ParsedCommand();
   parsed = ParsedCommandRecord{};
-  rest.clear();
-  std::string text = line;
-  StripLine(text);
   if (text.empty()) return;
   if (text.back() == ':') {
     const size_t colon = text.find(':');
-    if (colon == 0) return;
-    parsed.kind = ParsedKind::LabelDefinition;
-    parsed.labelName = text.substr(0, colon);
+    if (colon != 0) {
+      parsed.kind = ParsedKind::LabelDefinition;
+      parsed.labelName = text.substr(0, colon);
+    }
+    text = {};
     return;
   }
   const std::uint32_t value = ParseHex(NextToken(text));
@@ -149,21 +149,34 @@ void ParseMusicCommand(const std::string& line, std::string& rest) {
     parsed.code = static_cast<std::uint8_t>(value);
     ReadOperands(parsed, text);
   }
-  rest = std::move(text);
 }
 
+}  // namespace
+
+void ParseMusicCommand(const std::string& line, std::string& rest) {
+  rest.clear();
+  std::string_view text = line;
+  StripLine(text);
+  ParseStrippedCommand(text);
+  rest.assign(text);
+}
+
+// Each line is stripped once and then read command by command through a view, so a long
+// line of commands assembles in time in proportion to its length.
 int AssembleMusic(Lines& lines, int startOffset, ByteSpan buffer) {
   MusicTrack track(startOffset, buffer);
   const size_t count = lines.size();
-  for (size_t i = 1; i < count;) {
-    std::string rest;
-    ParseMusicCommand(lines[i], rest);
+  for (size_t i = 1; i < count; ++i) {
     const int fileLine = static_cast<int>(i) + 1;
-    if (rest.empty())
-      ++i;
-    else
-      lines[i] = std::move(rest);
-    if (!track.Emit(fileLine)) break;
+    std::string_view text = lines[i];
+    StripLine(text);
+    do {
+      ParseStrippedCommand(text);
+      if (!track.Emit(fileLine)) {
+        track.Finish();
+        return track.Written();
+      }
+    } while (!text.empty());
   }
   track.Finish();
   return track.Written();

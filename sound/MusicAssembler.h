@@ -14,7 +14,7 @@ namespace veltrano {
 void ParseMusicCommand(const std::string& line, std::string& rest);
 
 // Assembles prepared lines (line 0 is the "#music" header and is not read) into buffer from
-// startOffset on; returns the bytes written. The lines are used up as they are read.
+// startOffset on; returns the bytes written.
 // Expects LabelTable and LabelFixupTable emptied and CurrentTrackFileName set.
 int AssembleMusic(Lines& lines, int startOffset, ByteSpan buffer);
 

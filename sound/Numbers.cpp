@@ -1,6 +1,6 @@
 #include "sound/Numbers.h"
 
-#include <cstdio>
+#include <algorithm>
 
 #include "sound/Errors.h"
 
@@ -17,8 +17,10 @@ int HexDigitValue(char c) {
 
 }  // namespace
 
-std::uint32_t ParseHex(const std::string& text) {
-  const auto fail = [&text]() { return ConvertException("'$" + text + "' は整数ではありません"); };
+std::uint32_t ParseHex(std::string_view text) {
+  const auto fail = [&text]() {
+    return ConvertException("'$" + std::string(text) + "' は整数ではありません");
+  };
   if (text.empty()) throw fail();
   std::uint64_t value = 0;
   for (char c : text) {
@@ -30,10 +32,18 @@ std::uint32_t ParseHex(const std::string& text) {
   return static_cast<std::uint32_t>(value);
 }
 
+// Decoding formats every byte it writes, so the digits come from a table.
 std::string HexMin(std::uint32_t value, int digits) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%0*X", digits, value);
-  return buffer;
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  char buffer[8];
+  int count = 0;
+  do {
+    buffer[7 - count++] = kDigits[value & 0xF];
+    value >>= 4;
+  } while (value != 0);
+  std::string text(static_cast<size_t>(std::max(digits - count, 0)), '0');
+  text.append(buffer + 8 - count, static_cast<size_t>(count));
+  return text;
 }
 
 }  // namespace veltrano

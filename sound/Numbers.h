@@ -3,13 +3,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace veltrano {
 
 // Reads "$" followed by text as the platform's integer parse does: one to eight
 // significant hex digits in either case, nothing else. Throws ConvertException
 // "'$text' は整数ではありません". Values of 2^31 and above are returned unsigned.
-std::uint32_t ParseHex(const std::string& text);
+std::uint32_t ParseHex(std::string_view text);
 
 // Upper-case hex, zero-padded to at least `digits` digits.
 std::string HexMin(std::uint32_t value, int digits);

@@ -1,5 +1,7 @@
 #include "sound/SoundEffectAssembler.h"
 
+#include <algorithm>
+
 #include "sound/ByteCodeWriter.h"
 #include "sound/Errors.h"
 #include "sound/Numbers.h"
@@ -13,22 +15,24 @@ namespace {
 
 constexpr const char* kMsgNoEnd = "終了命令(FF)が無いままトラックが終了しています";
 
-void AddOperand(ParsedCommandRecord& parsed, std::string& text) {
+void AddOperand(ParsedCommandRecord& parsed, std::string_view& text) {
   parsed.operands[parsed.operandCount++] = ReadByteField(text);
 }
 
-std::string LabelNameOf(const std::string& line) { return line.substr(0, line.find(':')); }
+std::string LabelNameOf(std::string_view line) {
+  return std::string(line.substr(0, line.find(':')));
+}
 
 // The name of a jump: the text up to the next blank, after any blanks.
-std::string TakeLabelWord(std::string& text) {
+std::string TakeLabelWord(std::string_view& text) {
   SkipBlanks(text);
-  const size_t blank = text.find_first_of(" \t");
-  std::string name = text.substr(0, blank);
-  text.erase(0, blank == std::string::npos ? text.size() : blank);
+  const size_t blank = std::min(text.find_first_of(" \t"), text.size());
+  std::string name(text.substr(0, blank));
+  text.remove_prefix(blank);
   return name;
 }
 
-void ParseControl(ParsedCommandRecord& parsed, std::string& text) {
+void ParseControl(ParsedCommandRecord& parsed, std::string_view& text) {
   if (text.back() == ':') {
     if (text.front() == ':') return;
     parsed.kind = ParsedKind::LabelDefinition;
@@ -50,7 +54,7 @@ void ParseControl(ParsedCommandRecord& parsed, std::string& text) {
   AddOperand(parsed, text);  // the channel mask
 }
 
-void ParseOutput(ParsedCommandRecord& parsed, std::string& text) {
+void ParseOutput(ParsedCommandRecord& parsed, std::string_view& text) {
   if (text.back() == ':') throw Exception("ラベルの位置が不正です:" + LabelNameOf(text));
   parsed.kind = ParsedKind::Command;
   parsed.code = ReadByteField(text);
@@ -140,7 +144,7 @@ void ParseSoundEffectLine(SoundEffectMode mode, const std::string& line) {
   ParsedCommandRecord& parsed = ParsedCommand();
   parsed = ParsedCommandRecord{};
   if (line.empty()) return;
-  std::string text = line;
+  std::string_view text = line;
   switch (mode) {
     case SoundEffectMode::Priority:
       parsed.kind = ParsedKind::Command;

@@ -1,5 +1,6 @@
 #include "sound/TrackText.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -20,51 +21,121 @@ std::array<std::int32_t, kTableSlots> labelFixupTable{};
 int labelFixupCount = 0;
 std::string currentTrackFileName;
 
-std::string UpperAscii(std::string text) {
+void UpperAsciiInPlace(std::string& text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
+}
+
+}  // namespace
+
+void StripLine(std::string_view& text) {
+  text = text.substr(0, text.find("//"));
+  TrimRightBlanks(text);
+  TrimLeftBlanks(text);
+}
+
+void TrimLeftBlanks(std::string_view& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first != std::string_view::npos) text.remove_prefix(first);
+}
+
+void TrimRightBlanks(std::string_view& text) {
+  const size_t last = text.find_last_not_of(" \t");
+  if (last != std::string_view::npos) text = text.substr(0, last + 1);
+}
+
+void SkipBlanks(std::string_view& text) {
+  text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
+}
+
+std::string_view NextToken(std::string_view& text) {
+  const size_t blank = std::min(text.find_first_of(" \t"), text.size());
+  const std::string_view word = text.substr(0, blank);
+  text.remove_prefix(blank);
+  TrimLeftBlanks(text);
+  return word;
+}
+
+std::string_view TakeByteField(std::string_view& text) {
+  SkipBlanks(text);
+  size_t length = 0;
+  for (int chars = 0; chars < 2 && length < text.size(); ++chars)
+    length += Utf8SequenceLength(static_cast<unsigned char>(text[length]));
+  length = std::min(length, text.size());
+  const std::string_view field = text.substr(0, length);
+  text.remove_prefix(length);
+  return field;
+}
+
+std::uint8_t ReadByteField(std::string_view& text) {
+  return static_cast<std::uint8_t>(ParseHex(TakeByteField(text)) & 0xFF);
+}
+
+// The string forms keep the string equal to what the view form leaves.
+namespace {
+
+// Result is what the view form returns, or std::string to copy a view before the erase.
+template <typename Result, typename ViewResult>
+Result ReadFront(std::string& text, ViewResult (*read)(std::string_view&)) {
+  std::string_view view = text;
+  Result result(read(view));
+  text.erase(0, text.size() - view.size());
+  return result;
 }
 
 }  // namespace
 
 void StripLine(std::string& text) {
-  const size_t comment = text.find("//");
-  if (comment != std::string::npos) text.erase(comment);
-  TrimRightBlanks(text);
-  TrimLeftBlanks(text);
+  std::string_view view = text;
+  StripLine(view);
+  text = std::string(view);
 }
 
 void TrimLeftBlanks(std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first != std::string::npos) text.erase(0, first);
+  std::string_view view = text;
+  TrimLeftBlanks(view);
+  text.erase(0, text.size() - view.size());
 }
 
 void TrimRightBlanks(std::string& text) {
-  const size_t last = text.find_last_not_of(" \t");
-  if (last != std::string::npos) text.erase(last + 1);
+  std::string_view view = text;
+  TrimRightBlanks(view);
+  text.erase(view.size());
+}
+
+void SkipBlanks(std::string& text) {
+  std::string_view view = text;
+  SkipBlanks(view);
+  text.erase(0, text.size() - view.size());
 }
 
 std::string NextToken(std::string& text) {
-  std::string word;
-  size_t blank = text.find_first_of(" \t");
-  if (blank == std::string::npos) blank = text.size();
-  if (blank != 0) {
-    word = text.substr(0, blank);
-    text.erase(0, blank);
-  }
-  TrimLeftBlanks(text);
-  return word;
+  return ReadFront<std::string, std::string_view>(text, NextToken);
 }
 
-std::string ExpandDefinitions(std::string text) {
+std::string TakeByteField(std::string& text) {
+  return ReadFront<std::string, std::string_view>(text, TakeByteField);
+}
+
+std::uint8_t ReadByteField(std::string& text) {
+  return ReadFront<std::uint8_t, std::uint8_t>(text, ReadByteField);
+}
+
+std::string ExpandDefinitions(std::string_view text) {
   std::string result;
+  result.reserve(text.size() + 1);
+  std::string key;
   for (;;) {
-    const std::string word = NextToken(text);
+    const std::string_view word = NextToken(text);
     if (word.empty()) break;
-    const auto found = definitionTable.find(UpperAscii(word));
+    key.assign(word);
+    UpperAsciiInPlace(key);
+    const auto found = definitionTable.find(key);
     result += ' ';
-    result += found == definitionTable.end() ? word : found->second;
+    if (found == definitionTable.end())
+      result += word;
+    else
+      result += found->second;
   }
   TrimLeftBlanks(result);
   return result;
@@ -72,39 +143,22 @@ std::string ExpandDefinitions(std::string text) {
 
 void PreprocessTrackText(Lines& lines) {
   for (std::string& line : lines) {
-    StripLine(line);
-    const size_t equals = line.find('=');
-    if (equals != std::string::npos && equals >= 1) {
-      std::string value = ExpandDefinitions(line.substr(equals + 1));
-      definitionTable[UpperAscii(line.substr(0, equals))] = std::move(value);
+    std::string_view text = line;
+    StripLine(text);
+    const size_t equals = text.find('=');
+    if (equals != std::string_view::npos && equals >= 1) {
+      std::string value = ExpandDefinitions(text.substr(equals + 1));
+      std::string name(text.substr(0, equals));
+      UpperAsciiInPlace(name);
+      definitionTable[std::move(name)] = std::move(value);
       line.clear();
       continue;
     }
-    line = ExpandDefinitions(line);
+    line = ExpandDefinitions(text);
   }
 }
 
 void ClearDefinitionTable() { definitionTable.clear(); }
-
-void SkipBlanks(std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  text.erase(0, first == std::string::npos ? text.size() : first);
-}
-
-std::string TakeByteField(std::string& text) {
-  SkipBlanks(text);
-  size_t length = 0;
-  for (int chars = 0; chars < 2 && length < text.size(); ++chars)
-    length += Utf8SequenceLength(static_cast<unsigned char>(text[length]));
-  length = std::min(length, text.size());
-  std::string field = text.substr(0, length);
-  text.erase(0, length);
-  return field;
-}
-
-std::uint8_t ReadByteField(std::string& text) {
-  return static_cast<std::uint8_t>(ParseHex(TakeByteField(text)) & 0xFF);
-}
 
 void ResetLabelTables() {
   labelTable.fill(THashtable{});

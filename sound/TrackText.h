@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "sound/RockmanNsfConst.h"
 
@@ -19,7 +20,7 @@ void TrimRightBlanks(std::string& text);
 // Returns the next word and removes it, and the blanks after it, from the front.
 std::string NextToken(std::string& text);
 // Replaces every defined word by its value; stops at the first empty word.
-std::string ExpandDefinitions(std::string text);
+std::string ExpandDefinitions(std::string_view text);
 // Prepares every line in place: strips it, turns a definition line into an empty
 // line (recording the definition), expands all others.
 void PreprocessTrackText(Lines& lines);
@@ -31,6 +32,16 @@ void ClearDefinitionTable();
 std::string TakeByteField(std::string& text);
 // TakeByteField read as a hexadecimal number, low eight bits.
 std::uint8_t ReadByteField(std::string& text);
+
+// The same readers over a view of a line: they move the view's front instead of erasing
+// from a string, so reading a line word by word takes time in proportion to its length.
+void StripLine(std::string_view& text);
+void SkipBlanks(std::string_view& text);
+void TrimLeftBlanks(std::string_view& text);
+void TrimRightBlanks(std::string_view& text);
+std::string_view NextToken(std::string_view& text);
+std::string_view TakeByteField(std::string_view& text);
+std::uint8_t ReadByteField(std::string_view& text);
 
 // One entry of LabelTable: name (empty = free) and address (0 = not yet defined).
 struct THashtable {

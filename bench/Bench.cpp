@@ -1,0 +1,398 @@
+// veltrano-bench: times whole veltrano-cli processes on generated inputs against the floor
+// of copying the same bytes (cp, cp -r, tar) measured in the same run, and the growth of
+// each input family per doubling of its size.
+//
+//   veltrano-bench [--quick] [--repeat N] [--cli PATH] [--keep]
+//
+// --quick runs small sizes once (a check that everything runs, not a measurement);
+// --cli times another veltrano-cli; --keep leaves the generated folder and prints its path.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/TestNsf.h"
+#include "support/TrackGenerator.h"
+
+extern char** environ;
+
+namespace veltrano::bench {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kGrowthLimit = 2.2;
+
+struct Options {
+  bool quick = false;
+  int repeat = 5;
+  std::string cli = VELTRANO_CLI_PATH;
+  bool keep = false;
+};
+
+using Command = std::vector<std::string>;
+
+// Wall time of one process in seconds; a failing process stops the benchmark.
+double RunOnce(const Command& command) {
+  std::vector<char*> argv;
+  for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start " + command.front());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const auto end = std::chrono::steady_clock::now();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::string line;
+    for (const std::string& arg : command) line += arg + " ";
+    throw std::runtime_error("failed: " + line);
+  }
+  return std::chrono::duration<double>(end - start).count();
+}
+
+// The fastest of `repeat` runs; `before` runs ahead of each (not timed), to clear outputs.
+double Best(const Command& command, int repeat, const std::function<void()>& before = {}) {
+  double best = 1e30;
+  for (int i = 0; i < repeat; ++i) {
+    if (before) before();
+    best = std::min(best, RunOnce(command));
+  }
+  return best;
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+// An image of the full sound window as the build lays it out: definitions behind the track
+// table, then `count` generated tracks back to back, filling most of the window.
+test::TestNsf LaidOutImage(int count, bool soundEffectsOnly) {
+  constexpr size_t kSize = kNsfHeaderSize + kSoundWindowSize;
+  constexpr int kDefinitions = 32;
+  test::TestNsf nsf(kSize);
+  for (size_t i = kNsfHeaderSize; i < kSize; ++i)
+    nsf.image()[i] = static_cast<std::uint8_t>(i * 13 + 7);
+  const int table = kSoundBase + (kTrackTableOffset - kNsfHeaderSize) + 2 * count;
+  int pos = table - kSoundBase + kModDefSize * kDefinitions;
+  std::mt19937 random(1);
+  std::vector<int> addresses;
+  for (int i = 0; i < count; ++i) {
+    const auto kind =
+        soundEffectsOnly || i % 2 ? test::GeneratedKind::SoundEffect : test::GeneratedKind::Music;
+    const int share = (kSoundWindowSize - 0x400 - pos) / (count - i);
+    Bytes track;
+    for (size_t choices = 400; choices > 0; choices /= 2) {
+      std::vector<std::uint8_t> bytes(choices);
+      for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+      track = test::GenerateTrack(kind, bytes.data(), bytes.size(), pos);
+      if (static_cast<int>(track.size()) <= share) break;
+    }
+    nsf.At(pos + kSoundBase, track);
+    addresses.push_back(pos + kSoundBase);
+    pos += static_cast<int>(track.size());
+  }
+  nsf.Table(table, addresses);
+  nsf.image()[kSongCountOffset] = static_cast<std::uint8_t>(count);
+  return nsf;
+}
+
+std::string Repeated(const std::string& piece, size_t bytes) {
+  std::string text;
+  text.reserve(bytes + piece.size());
+  while (text.size() < bytes) text += piece;
+  return text;
+}
+
+constexpr const char* kFourEnds = "17\r\n17\r\n17\r\n17\r\n";
+
+struct Row {
+  std::string size;
+  double time = 0;
+  double floor = 0;
+};
+
+struct Family {
+  std::string name;
+  std::vector<Row> rows;
+};
+
+std::string Human(size_t value, bool bytes) {
+  char text[32];
+  if (bytes && value >= (1u << 20) && value % (1u << 20) == 0)
+    std::snprintf(text, sizeof text, "%zu MB", value >> 20);
+  else if (bytes && value >= 1024)
+    std::snprintf(text, sizeof text, "%zu KB", value >> 10);
+  else if (bytes)
+    std::snprintf(text, sizeof text, "%zu B", value);
+  else if (value >= 1000 && value % 1000 == 0)
+    std::snprintf(text, sizeof text, "%zuk", value / 1000);
+  else
+    std::snprintf(text, sizeof text, "%zu", value);
+  return text;
+}
+
+class Bench {
+ public:
+  Bench(Options options, fs::path root) : options_(std::move(options)), root_(std::move(root)) {}
+
+  void Run() {
+    const size_t mb = options_.quick ? 16 * 1024 : 1 << 20;
+    const size_t lines = options_.quick ? 1000 : 20000;
+    const size_t files = options_.quick ? 256 : 1000;
+    PrepareImages();
+    LargestImage();
+    for (const auto& [name, build] :
+         std::vector<std::pair<std::string, std::function<std::string(size_t)>>>{
+             {"write: one line of `19 00 ` words",
+              [](size_t n) { return "#music\r\n" + Repeated("19 00 ", n) + "\r\n" + kFourEnds; }},
+             {"write: one definition value line", [](size_t n) {
+                return "#music\r\nV=" + Repeated("19 00 ", n) + "\r\nV\r\n" + kFourEnds;
+              }}}) {
+      Family family{name, {}};
+      for (size_t n = mb; n <= 8 * mb; n *= 2)
+        family.rows.push_back(Write(build(n), Human(n, true)));
+      families_.push_back(family);
+    }
+    Family definitions{"write: definition lines", {}};
+    for (size_t n = lines; n <= 8 * lines; n *= 2) {
+      std::string text = "#music\r\n";
+      for (size_t i = 0; i < n; ++i) text += "D" + std::to_string(i) + "=19 00\r\n";
+      definitions.rows.push_back(Write(text + "D7 D8\r\n" + kFourEnds, Human(n, false)));
+    }
+    families_.push_back(definitions);
+    ListLines(lines);
+    Tracks();
+    CrowdedFolder(files);
+    Print();
+  }
+
+ private:
+  // Track counts of the images; the last is the largest image.
+  std::vector<int> Counts() const {
+    return options_.quick ? std::vector<int>{3, 7, 15, 31} : std::vector<int>{31, 63, 127, 255};
+  }
+
+  fs::path Largest() const { return root_ / ("image" + std::to_string(Counts().back())); }
+
+  fs::path Fresh(const std::string& name) {
+    const fs::path path = root_ / name;
+    fs::remove_all(path);
+    fs::create_directories(path);
+    return path;
+  }
+
+  void PrepareImages() {
+    for (int count : Counts()) {
+      const fs::path folder = Fresh("image" + std::to_string(count));
+      LaidOutImage(count, false).Save(folder / "x.nsf");
+    }
+    const fs::path se = Fresh("se");
+    LaidOutImage(Counts().back(), true).Save(se / "x.nsf");
+  }
+
+  // Export of `image` into a fresh folder `out`; returns the time, with the floor of cp -r.
+  Row Export(const fs::path& image, const fs::path& out, const std::string& size) {
+    const auto clear = [&]() {
+      fs::remove_all(out);
+      fs::create_directories(out);
+    };
+    Row row{size};
+    row.time = Best({options_.cli, "export", image, out}, options_.repeat, clear);
+    const fs::path copy = out.string() + "-copy";
+    row.floor = Best({"cp", "-r", out, copy}, options_.repeat, [&]() { fs::remove_all(copy); });
+    return row;
+  }
+
+  // Build from the list in `folder` (with all its inputs); floor: tar of those inputs.
+  Row Build(const fs::path& image, const fs::path& list, const std::vector<std::string>& inputs,
+            const std::string& size) {
+    Row row{size};
+    const fs::path out = root_ / "built.nsf";
+    row.time = Best({options_.cli, "build", image, list, out}, options_.repeat);
+    Command tar = {"tar", "-cPf", root_ / "inputs.tar", image, list};
+    tar.insert(tar.end(), inputs.begin(), inputs.end());
+    row.floor = Best(tar, options_.repeat);
+    return row;
+  }
+
+  Row Write(const std::string& text, const std::string& size) {
+    const fs::path folder = Fresh("write");
+    WriteText(folder / "t_music.txt", text);
+    const fs::path image = Largest() / "x.nsf";
+    Row row{size};
+    row.time =
+        Best({options_.cli, "write", image, "9000", folder / "t_music.txt", folder / "out.nsf"},
+             options_.repeat);
+    row.floor = Best({"cp", image, folder / "t_music.txt", Fresh("write-copy")}, options_.repeat);
+    return row;
+  }
+
+  void LargestImage() {
+    const fs::path folder = Largest();
+    Family family{"export: the largest image (" + std::to_string(Counts().back()) + " tracks)", {}};
+    family.rows.push_back(Export(folder / "x.nsf", folder / "out", "32 KB"));
+    families_.push_back(family);
+  }
+
+  // Exported files of `folder`/out named by its list (the build's inputs).
+  std::vector<std::string> ExportedFiles(const fs::path& out) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(out)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  void Tracks() {
+    Family exports{"export: tracks", {}};
+    Family builds{"build: tracks", {}};
+    for (int count : Counts()) {
+      const fs::path folder = root_ / ("image" + std::to_string(count));
+      exports.rows.push_back(Export(folder / "x.nsf", folder / "out", std::to_string(count)));
+      const fs::path list = folder / "out" / "x_TrackList.txt";
+      builds.rows.push_back(
+          Build(folder / "x.nsf", list, ExportedFiles(folder / "out"), std::to_string(count)));
+    }
+    families_.push_back(exports);
+    families_.push_back(builds);
+  }
+
+  // A list of one track whose "moddef" line is repeated: every line is read and parsed.
+  void ListLines(size_t base) {
+    const fs::path folder = Fresh("list");
+    WriteText(folder / "t_music.txt", std::string("#music\r\n") + kFourEnds);
+    WriteText(folder / "m_moddef.txt", "00 01 02 03 04 05 06 07\r\n");
+    Family family{"build: list lines", {}};
+    for (size_t n = base; n <= 8 * base; n *= 2) {
+      std::string text = "track00=" + (folder / "t_music.txt").string() + "\r\n";
+      const std::string line = "moddef=" + (folder / "m_moddef.txt").string() + "\r\n";
+      for (size_t i = 1; i < n; ++i) text += line;
+      WriteText(folder / "list.txt", text);
+      family.rows.push_back(Build(Largest() / "x.nsf", folder / "list.txt",
+                                  {folder / "t_music.txt", folder / "m_moddef.txt"},
+                                  Human(n, false)));
+    }
+    families_.push_back(family);
+  }
+
+  // 255 "_se.txt" names, the files spelled "_SE.txt", among `base` to 8 x `base` entries.
+  void CrowdedFolder(size_t base) {
+    const fs::path source = root_ / "se";
+    const fs::path out = Fresh("crowded");
+    RunOnce({options_.cli, "export", source / "x.nsf", out});
+    const std::vector<std::string> inputs = ExportedFiles(out);
+    Family family{
+        "build: " + std::to_string(Counts().back()) + " `_se.txt` names in a folder of N files",
+        {}};
+    size_t present = inputs.size();
+    for (size_t n = base; n <= 8 * base; n *= 2) {
+      for (; present < n; ++present) WriteText(out / ("other" + std::to_string(present)), "");
+      family.rows.push_back(
+          Build(source / "x.nsf", out / "x_TrackList.txt", inputs, Human(n, false)));
+    }
+    families_.push_back(family);
+  }
+
+  void Print() const {
+    std::printf("%-52s %8s %10s %10s %7s %7s\n", "operation", "size", "time ms", "floor ms",
+                "ratio", "growth");
+    bool flagged = false;
+    for (const Family& family : families_) {
+      for (size_t i = 0; i < family.rows.size(); ++i) {
+        const Row& row = family.rows[i];
+        char growth[16] = "";
+        if (i > 0) {
+          const double g = row.time / family.rows[i - 1].time;
+          std::snprintf(growth, sizeof growth, "%.2f%s", g, g > kGrowthLimit ? " !" : "");
+          flagged = flagged || g > kGrowthLimit;
+        }
+        std::printf("%-52s %8s %10.1f %10.1f %7.2f %7s\n", i == 0 ? family.name.c_str() : "",
+                    row.size.c_str(), row.time * 1e3, row.floor * 1e3, row.time / row.floor,
+                    growth);
+      }
+    }
+    if (options_.quick)
+      std::printf("quick pass: sizes too small for ratios and growth to mean anything\n");
+    else
+      std::printf("%s\n", flagged ? "growth over 2.2 per doubling: marked !"
+                                  : "every growth per doubling at most 2.2");
+  }
+
+  Options options_;
+  fs::path root_;
+  std::vector<Family> families_;
+};
+
+Options ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--quick") {
+      options.quick = true;
+      options.repeat = 1;
+    } else if (arg == "--keep") {
+      options.keep = true;
+    } else if (arg == "--repeat" && i + 1 < argc) {
+      options.repeat = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--cli" && i + 1 < argc) {
+      options.cli = argv[++i];
+    } else {
+      throw std::runtime_error(
+          "usage: veltrano-bench [--quick] [--repeat N] [--cli PATH] [--keep]");
+    }
+  }
+  return options;
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  const Options options = ParseOptions(argc, argv);
+  std::string pattern = (fs::temp_directory_path() / "veltrano-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder");
+  const fs::path root = pattern;
+  try {
+    Bench(options, root).Run();
+  } catch (...) {
+    if (!options.keep) fs::remove_all(root);
+    throw;
+  }
+  if (options.keep)
+    std::printf("inputs and outputs kept in %s\n", root.c_str());
+  else
+    fs::remove_all(root);
+  return 0;
+}
+
+}  // namespace veltrano::bench
+
+int main(int argc, char** argv) {
+  try {
+    return veltrano::bench::Main(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "veltrano-bench: %s\n", e.what());
+    return 1;
+  }
+}
