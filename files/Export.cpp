@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "files/BinaryFile.h"
 #include "files/NsfFile.h"
 #include "files/TextFile.h"
 #include "sound/ModDefs.h"
@@ -38,6 +39,9 @@ void AppendUnusedModDefs(const std::string& modDefFile, int count) {
 }  // namespace
 
 bool ExportAllTracks(const std::string& folder) {
+  // Every file can be made again from the NSF: each is replaced atomically, and the folder
+  // is made durable once at the end instead of once per file.
+  const DeferredDurability deferred;
   const Bytes& image = NsfImage();
   const std::string modDefFile = JoinPath(folder, BaseNameOf(LoadedNsfPath()) + kModDefFileSuffix);
   const bool modDefsWritten = DecodeModDefs(modDefFile, image);
@@ -54,9 +58,9 @@ bool ExportAllTracks(const std::string& folder) {
   WriteTextLines(ExportListFileName(folder), list);
   // A refused table wrote no definition file, and one left by an earlier export is not
   // this run's to change.
-  if (!modDefsWritten) return false;
-  AppendUnusedModDefs(modDefFile, modDefCount);
-  return true;
+  if (modDefsWritten) AppendUnusedModDefs(modDefFile, modDefCount);
+  MakeFolderDurable(folder);
+  return modDefsWritten;
 }
 
 std::string ExportListFileName(const std::string& folder) {

@@ -16,7 +16,7 @@ std::string loadedNsfPath;
 }  // namespace
 
 void LoadNsf(const std::string& path) {
-  Bytes bytes = ReadBinaryFile(path);
+  Bytes bytes = ReadBinaryFile(path, InputKind::Image);
   try {
     CheckNsfLayout(bytes);
   } catch (const InvalidNsfException&) {
@@ -52,6 +52,8 @@ std::string PathWithoutExtension(const std::string& path) {
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
+  // An empty folder would name the root folder.
+  if (folder.empty()) throw FileException("フォルダ名が空です");
   if (!folder.empty() && folder.back() == '/') return folder + name;
   return folder + "/" + name;
 }
