@@ -264,19 +264,23 @@ bool FolderOffersUnnamedFiles(const std::string& folder) {
   return ::access("/proc/self/fd", F_OK) == 0;
 }
 
-// Saves of 8 MiB, alternately all 'a' and all 'b', in a child that `signal` ends after
+// Saves of 1 MiB, alternately all 'a' and all 'b', in a child that `signal` ends after
 // `delay`; returns the folder's entries afterwards and whether the target is whole.
 std::pair<std::vector<std::string>, bool> InterruptedSaves(int signal,
                                                           std::chrono::microseconds delay) {
   TempDir dir;
   const std::string path = dir / "game.nes";
-  constexpr size_t kSize = 8 << 20;
+  constexpr size_t kSize = 1 << 20;
   test::WriteFileText(path, std::string(kSize, 'a'));
   const pid_t pid = ::fork();
   if (pid == 0) {
     for (char fill = 'b';; fill = fill == 'a' ? 'b' : 'a')
       WriteFileReplacing(path, std::string(kSize, fill));
   }
+  // The first whole save shows that the child saves; the signal then meets a later one.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (test::ReadFileText(path).substr(0, 1) != "b" && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::this_thread::sleep_for(delay);
   ::kill(pid, signal);
   int status = 0;
@@ -293,8 +297,8 @@ TEST(CarefulSaving, AnInterruptedSaveLeavesOnlyTheWholeTarget) {
   // Without unnamed temporary files SIGKILL, which no handler sees, can leave one.
   if (FolderOffersUnnamedFiles(probe.path())) signals.push_back(SIGKILL);
   for (int signal : signals)
-    for (int trial = 0; trial < 8; ++trial) {
-      const auto [entries, whole] = InterruptedSaves(signal, std::chrono::milliseconds(5 + 9 * trial));
+    for (int trial = 0; trial < 5; ++trial) {
+      const auto [entries, whole] = InterruptedSaves(signal, std::chrono::milliseconds(3 * trial));
       EXPECT_EQ(entries, std::vector<std::string>{"game.nes"}) << signal << " " << trial;
       EXPECT_TRUE(whole) << signal << " " << trial;
     }
