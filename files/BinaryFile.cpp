@@ -161,7 +161,8 @@ void SyncFolder(const std::string& folder, const std::string& path) {
 // before the first old byte is overwritten.
 void RewriteInPlace(int fd, const std::string& path, std::string_view bytes,
                     Durability durability) {
-  if (!bytes.empty() && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
+  if (!bytes.empty() &&
+      ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
       errno != EOPNOTSUPP && errno != ENOSYS)
     throw FileError(path, kCannotWrite, errno);
   const SignalsHeld held;
@@ -211,8 +212,8 @@ bool FillTemporary(int fd, std::string_view bytes, const Keep& keep, Durability 
 // An unnamed file (O_TMPFILE) gets a name only once complete, so that not even SIGKILL
 // while writing leaves one behind. Returns the name given, or "" where the file system or a
 // missing /proc does not allow it (nothing was left then).
-std::string WriteUnnamed(const std::string& folder, const std::string& path,
-                         std::string_view bytes, const Keep& keep, Durability durability,
+std::string WriteUnnamed(const std::string& folder, const std::string& path, std::string_view bytes,
+                         const Keep& keep, Durability durability,
                          std::unique_ptr<PendingTemporary>& pending) {
   Descriptor fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
   if (fd.get() < 0) return "";
@@ -230,8 +231,8 @@ std::string WriteUnnamed(const std::string& folder, const std::string& path,
   return "";
 }
 
-std::string WriteNamed(const std::string& folder, const std::string& path,
-                       std::string_view bytes, const Keep& keep, Durability durability,
+std::string WriteNamed(const std::string& folder, const std::string& path, std::string_view bytes,
+                       const Keep& keep, Durability durability,
                        std::unique_ptr<PendingTemporary>& pending) {
   std::string name = folder + "/.veltrano-XXXXXX";
   const SignalsHeld held;  // no signal between the creation and the registration
@@ -247,8 +248,8 @@ std::string WriteNamed(const std::string& folder, const std::string& path,
   return name;
 }
 
-void ReplaceViaTemporary(const std::string& target, const std::string& path,
-                         std::string_view bytes, const Keep& keep, Durability durability) {
+void ReplaceViaTemporary(const std::string& target, const std::string& path, std::string_view bytes,
+                         const Keep& keep, Durability durability) {
   const std::string folder = FolderOf(target);
   std::unique_ptr<PendingTemporary> pending;
   std::string temp = WriteUnnamed(folder, path, bytes, keep, durability, pending);
@@ -289,10 +290,12 @@ Bytes ReadBinaryFile(const std::string& path, InputKind kind) {
   }
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) throw FileError(path, kCannotRead, errno);
-  if (const char* reason = NotRegularReason(info.st_mode)) throw FileError(path, kCannotRead, reason);
+  if (const char* reason = NotRegularReason(info.st_mode))
+    throw FileError(path, kCannotRead, reason);
   const size_t cap = SizeCap(kind);
   const std::string tooLarge = std::to_string(cap >> 20) + "MiBを超える大きさです";
-  if (static_cast<unsigned long long>(info.st_size) > cap) throw FileError(path, kCannotRead, tooLarge);
+  if (static_cast<unsigned long long>(info.st_size) > cap)
+    throw FileError(path, kCannotRead, tooLarge);
   // The size is a hint only: a file may grow while it is read, and some report none.
   Bytes bytes;
   bytes.reserve(static_cast<size_t>(info.st_size));

@@ -51,9 +51,9 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes,
                         Durability durability = DefaultDurability());
 inline void WriteFileReplacing(const std::string& path, const Bytes& bytes,
                                Durability durability = DefaultDurability()) {
-  WriteFileReplacing(
-      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-      durability);
+  WriteFileReplacing(path,
+                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                     durability);
 }
 
 // Puts everything written into the folder's file system on disk (one syncfs), after a run

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -56,8 +56,8 @@ std::optional<std::string> AsUnprivileged(const std::string& folder,
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(report[0]);
-    if (IsRoot() && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
-                     ::setuid(kNobody) != 0))
+    if (IsRoot() &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
       ::_exit(kCannotBecomeUser);
     if (::access(folder.c_str(), W_OK | X_OK) != 0) ::_exit(kCannotBecomeUser);
     const std::string message = ThrownBy(action).message;
@@ -101,8 +101,7 @@ TEST(CarefulReading, RefusesWhatIsNoRegularFileAtOnce) {
   };
   for (const auto& c : cases)
     for (InputKind kind : {InputKind::Image, InputKind::Text})
-      EXPECT_EQ(ThrownBy([&] { ReadBinaryFile(c.path, kind); }).message,
-                c.path + "\r\n" + c.text);
+      EXPECT_EQ(ThrownBy([&] { ReadBinaryFile(c.path, kind); }).message, c.path + "\r\n" + c.text);
   ::close(sock);
 }
 
@@ -267,7 +266,7 @@ bool FolderOffersUnnamedFiles(const std::string& folder) {
 // Saves of 1 MiB, alternately all 'a' and all 'b', in a child that `signal` ends after
 // `delay`; returns the folder's entries afterwards and whether the target is whole.
 std::pair<std::vector<std::string>, bool> InterruptedSaves(int signal,
-                                                          std::chrono::microseconds delay) {
+                                                           std::chrono::microseconds delay) {
   TempDir dir;
   const std::string path = dir / "game.nes";
   constexpr size_t kSize = 1 << 20;
@@ -310,7 +309,8 @@ TEST(CarefulSaving, DeferredSavesReplaceAsWholeAndOneSyncMakesThemDurable) {
   {
     const DeferredDurability deferred;
     EXPECT_EQ(DefaultDurability(), Durability::Deferred);
-    for (const char* name : {"a.txt", "b.txt"}) WriteFileReplacing(dir / name, std::string_view(name));
+    for (const char* name : {"a.txt", "b.txt"})
+      WriteFileReplacing(dir / name, std::string_view(name));
     MakeFolderDurable(dir.path());
   }
   EXPECT_EQ(DefaultDurability(), Durability::Immediate);
