@@ -1,23 +1,43 @@
 #include "files/BinaryFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <random>
 
 #include "files/Paths.h"
+#include "files/PendingTemporary.h"
 #include "sound/Errors.h"
 
 namespace veltrano {
 
 namespace {
 
+constexpr const char* kCannotOpen = "ファイルを開けません";
+constexpr const char* kCannotRead = "ファイルを読み込めません";
+constexpr const char* kCannotCreate = "ファイルを作成できません";
+constexpr const char* kCannotWrite = "ファイルに書き込めません";
+constexpr const char* kEmptyPath = "ファイル名が空です";
+constexpr int kMaxLinkHops = 40;  // as the kernel's own limit for a path
+
+thread_local Durability defaultDurability = Durability::Immediate;
+
 FileException FileError(const std::string& path, const char* what, int error) {
   return FileException(WithFileName(path, std::string(what) + ": " + std::strerror(error)));
+}
+
+FileException FileError(const std::string& path, const char* what, const std::string& reason) {
+  return FileException(WithFileName(path, std::string(what) + ": " + reason));
+}
+
+void RefuseEmptyPath(const std::string& path) {
+  if (path.empty()) throw FileException(kEmptyPath);
 }
 
 class Descriptor {
@@ -29,10 +49,11 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
-  int release() {
+  // Closes now, so that a failing close can be told.
+  bool Close() {
     const int fd = fd_;
     fd_ = -1;
-    return fd;
+    return ::close(fd) == 0;
   }
 
  private:
@@ -49,11 +70,53 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// The file a path finally names, so that a link is kept and its target replaced.
-std::string ResolveLinks(const std::string& path) {
-  char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
-  return path;
+size_t SizeCap(InputKind kind) {
+  switch (kind) {
+    case InputKind::Image: return kImageSizeCap;
+    case InputKind::Text: return kTextSizeCap;
+  }
+  return kImageSizeCap;
+}
+
+// Why a file of this type is not read; nullptr for a regular file.
+const char* NotRegularReason(mode_t mode) {
+  if (S_ISREG(mode)) return nullptr;
+  if (S_ISDIR(mode)) return std::strerror(EISDIR);
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "通常のファイルではありません(デバイス)";
+  if (S_ISFIFO(mode)) return "通常のファイルではありません(名前付きパイプ)";
+  if (S_ISSOCK(mode)) return "通常のファイルではありません(ソケット)";
+  return "通常のファイルではありません";
+}
+
+// Opens without waiting (a FIFO without a writer would block the open), then clears
+// O_NONBLOCK so that the descriptor reads and writes as usual.
+int OpenWithoutBlocking(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return fd;
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
+// The file that path finally names, following symbolic links one by one without requiring
+// that the last one exists: a dangling link's target is where the save creates the file.
+std::string FollowLinks(const std::string& path) {
+  std::string current = path;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    char link[PATH_MAX];
+    const ssize_t length = ::readlink(current.c_str(), link, sizeof link - 1);
+    if (length < 0) throw FileError(path, kCannotCreate, errno);
+    const std::string target(link, static_cast<size_t>(length));
+    current = target.front() == '/' ? target : FolderOf(current) + "/" + target;
+  }
+  throw FileError(path, kCannotCreate, ELOOP);
 }
 
 mode_t CurrentUmask() {
@@ -62,61 +125,221 @@ mode_t CurrentUmask() {
   return mask;
 }
 
-void WriteInPlace(const std::string& path, std::string_view bytes) {
-  Descriptor fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-  if (fd.get() < 0) throw FileError(path, "ファイルを作成できません", errno);
-  if (!WriteAll(fd.get(), bytes)) throw FileError(path, "ファイルに書き込めません", errno);
+// Blocks the signals that end a save for the lifetime of the object: an in-place rewrite
+// runs to its end, and the signal arrives after it.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
+    ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+void SyncFolder(const std::string& folder, const std::string& path) {
+  Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // Some file systems cannot sync a folder (EINVAL); their renames are as durable as they get.
+  if (fd.get() < 0 || (::fsync(fd.get()) != 0 && errno != EINVAL))
+    throw FileError(path, kCannotWrite, errno);
+}
+
+// A file with several names: the same inode is rewritten, after the new content is complete
+// in memory. Space is reserved first where the file system can, so that a full disk is found
+// before the first old byte is overwritten.
+void RewriteInPlace(int fd, const std::string& path, std::string_view bytes,
+                    Durability durability) {
+  if (!bytes.empty() &&
+      ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS)
+    throw FileError(path, kCannotWrite, errno);
+  const SignalsHeld held;
+  if (::lseek(fd, 0, SEEK_SET) != 0 || !WriteAll(fd, bytes) ||
+      ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 ||
+      (durability == Durability::Immediate && ::fsync(fd) != 0))
+    throw FileError(path, kCannotWrite, errno);
+}
+
+std::string RandomTemporaryName(const std::string& folder) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937 generator{std::random_device{}()};
+  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+  std::string name = folder + "/.veltrano-";
+  for (int i = 0; i < 6; ++i) name += kLetters[pick(generator)];
+  return name;
+}
+
+// What the new file takes over from the one it replaces.
+struct Keep {
+  bool replaces;
+  struct stat old;
+};
+
+void KeepOwnerAndMode(int fd, const Keep& keep) {
+  if (!keep.replaces) return;
+  // Only a privileged process can give a file away; the group alone may still be kept.
+  if (::fchown(fd, keep.old.st_uid, keep.old.st_gid) != 0)
+    static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), keep.old.st_gid));
+}
+
+mode_t ModeOf(const Keep& keep) {
+  return keep.replaces ? (keep.old.st_mode & 07777) : (0666 & ~CurrentUmask());
+}
+
+// Fills the open temporary file; false with errno set on failure.
+bool FillTemporary(int fd, std::string_view bytes, const Keep& keep, Durability durability,
+                   const char** what) {
+  KeepOwnerAndMode(fd, keep);
+  *what = kCannotCreate;
+  if (::fchmod(fd, ModeOf(keep)) != 0) return false;
+  *what = kCannotWrite;
+  return WriteAll(fd, bytes) && (durability == Durability::Deferred || ::fsync(fd) == 0);
+}
+
+// An unnamed file (O_TMPFILE) gets a name only once complete, so that not even SIGKILL
+// while writing leaves one behind. Returns the name given, or "" where the file system or a
+// missing /proc does not allow it (nothing was left then).
+std::string WriteUnnamed(const std::string& folder, const std::string& path, std::string_view bytes,
+                         const Keep& keep, Durability durability,
+                         std::unique_ptr<PendingTemporary>& pending) {
+  Descriptor fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  if (fd.get() < 0) return "";
+  const char* what = kCannotWrite;
+  if (!FillTemporary(fd.get(), bytes, keep, durability, &what)) throw FileError(path, what, errno);
+  const std::string procPath = "/proc/self/fd/" + std::to_string(fd.get());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = RandomTemporaryName(folder);
+    pending = std::make_unique<PendingTemporary>(name);
+    if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      return name;
+    if (errno != EEXIST) break;
+  }
+  pending.reset();
+  return "";
+}
+
+std::string WriteNamed(const std::string& folder, const std::string& path, std::string_view bytes,
+                       const Keep& keep, Durability durability,
+                       std::unique_ptr<PendingTemporary>& pending) {
+  std::string name = folder + "/.veltrano-XXXXXX";
+  const SignalsHeld held;  // no signal between the creation and the registration
+  Descriptor fd(::mkstemp(name.data()));
+  if (fd.get() < 0) throw FileError(path, kCannotCreate, errno);
+  pending = std::make_unique<PendingTemporary>(name);
+  const char* what = kCannotWrite;
+  if (!FillTemporary(fd.get(), bytes, keep, durability, &what) || !fd.Close()) {
+    const int error = errno;
+    ::unlink(name.c_str());
+    throw FileError(path, what, error);
+  }
+  return name;
+}
+
+void ReplaceViaTemporary(const std::string& target, const std::string& path, std::string_view bytes,
+                         const Keep& keep, Durability durability) {
+  const std::string folder = FolderOf(target);
+  std::unique_ptr<PendingTemporary> pending;
+  std::string temp = WriteUnnamed(folder, path, bytes, keep, durability, pending);
+  if (temp.empty()) temp = WriteNamed(folder, path, bytes, keep, durability, pending);
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    throw FileError(path, kCannotCreate, error);
+  }
+  pending.reset();
+  if (durability == Durability::Immediate) SyncFolder(folder, path);
+}
+
+// The reason an existing file cannot be opened for writing, worded as for a file that is
+// there (write-protected, a read-only file system) or one that cannot be made.
+const char* OpenFailure(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY: return kCannotWrite;
+    default: return kCannotCreate;
+  }
 }
 
 }  // namespace
 
-Bytes ReadBinaryFile(const std::string& path) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) throw FileError(path, "ファイルを開けません", errno);
+Bytes ReadBinaryFile(const std::string& path, InputKind kind) {
+  RefuseEmptyPath(path);
+  Descriptor fd(OpenWithoutBlocking(path, O_RDONLY));
+  if (fd.get() < 0) {
+    const int error = errno;
+    // A socket cannot be opened at all; say what it is rather than "no such device".
+    struct stat info {};
+    if (error == ENXIO && ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
+      throw FileError(path, kCannotRead, NotRegularReason(info.st_mode));
+    throw FileError(path, kCannotOpen, error);
+  }
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) throw FileError(path, "ファイルを読み込めません", errno);
-  if (S_ISDIR(info.st_mode)) throw FileError(path, "ファイルを読み込めません", EISDIR);
+  if (::fstat(fd.get(), &info) != 0) throw FileError(path, kCannotRead, errno);
+  if (const char* reason = NotRegularReason(info.st_mode))
+    throw FileError(path, kCannotRead, reason);
+  const size_t cap = SizeCap(kind);
+  const std::string tooLarge = std::to_string(cap >> 20) + "MiBを超える大きさです";
+  if (static_cast<unsigned long long>(info.st_size) > cap)
+    throw FileError(path, kCannotRead, tooLarge);
+  // The size is a hint only: a file may grow while it is read, and some report none.
   Bytes bytes;
+  bytes.reserve(static_cast<size_t>(info.st_size));
   std::uint8_t buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw FileError(path, "ファイルを読み込めません", errno);
+    if (n < 0) throw FileError(path, kCannotRead, errno);
     if (n == 0) break;
+    if (bytes.size() + static_cast<size_t>(n) > cap) throw FileError(path, kCannotRead, tooLarge);
     bytes.insert(bytes.end(), buffer, buffer + n);
   }
   return bytes;
 }
 
-void WriteFileReplacing(const std::string& path, std::string_view bytes) {
-  const std::string target = ResolveLinks(path);
-  struct stat info {};
-  const bool exists = ::stat(target.c_str(), &info) == 0;
-  if (exists && S_ISDIR(info.st_mode)) throw FileError(path, "ファイルを作成できません", EISDIR);
-  if (exists && !S_ISREG(info.st_mode)) return WriteInPlace(target, bytes);
+Durability DefaultDurability() { return defaultDurability; }
 
-  std::string temp = FolderOf(target) + "/.veltrano-XXXXXX";
-  Descriptor fd(::mkstemp(temp.data()));
-  if (fd.get() < 0) throw FileError(path, "ファイルを作成できません", errno);
-  const auto fail = [&](const char* what) {
-    const int error = errno;
-    ::close(fd.release());
-    ::unlink(temp.c_str());
-    return FileError(path, what, error);
-  };
-  const mode_t mode = exists ? (info.st_mode & 07777) : (0666 & ~CurrentUmask());
-  if (::fchmod(fd.get(), mode) != 0) throw fail("ファイルを作成できません");
-  if (!WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) throw fail("ファイルに書き込めません");
-  if (::close(fd.release()) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    throw FileError(path, "ファイルに書き込めません", error);
+DeferredDurability::DeferredDurability() : previous_(defaultDurability) {
+  defaultDurability = Durability::Deferred;
+}
+
+DeferredDurability::~DeferredDurability() { defaultDurability = previous_; }
+
+void WriteFileReplacing(const std::string& path, std::string_view bytes, Durability durability) {
+  RefuseEmptyPath(path);
+  const std::string target = FollowLinks(path);
+  struct stat info {};
+  if (::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    throw FileError(path, kCannotCreate, EISDIR);
+  // Opening the existing file for writing asks the system what `>` would ask it.
+  Descriptor existing(OpenWithoutBlocking(target, O_WRONLY));
+  if (existing.get() < 0 && errno != ENOENT) throw FileError(path, OpenFailure(errno), errno);
+  Keep keep{existing.get() >= 0, {}};
+  if (keep.replaces && ::fstat(existing.get(), &keep.old) != 0)
+    throw FileError(path, kCannotWrite, errno);
+  if (keep.replaces && !S_ISREG(keep.old.st_mode)) {
+    if (!WriteAll(existing.get(), bytes)) throw FileError(path, kCannotWrite, errno);
+    return;
   }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    throw FileError(path, "ファイルを作成できません", error);
-  }
+  if (keep.replaces && keep.old.st_nlink > 1)
+    return RewriteInPlace(existing.get(), path, bytes, durability);
+  ReplaceViaTemporary(target, path, bytes, keep, durability);
+}
+
+void MakeFolderDurable(const std::string& folder) {
+  RefuseEmptyPath(folder);
+  Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) throw FileError(folder, "フォルダを開けません", errno);
+  if (::syncfs(fd.get()) != 0)
+    throw FileError(folder, "フォルダの内容をディスクに書き込めません", errno);
 }
 
 }  // namespace veltrano

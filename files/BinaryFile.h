@@ -1,6 +1,8 @@
 #pragma once
-// Whole-file reading and writing of bytes.
+// Whole-file reading and writing of bytes, as a careful editor handles files: only regular
+// files of a bounded size are read, and a save keeps what the user set on the file.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,17 +10,54 @@
 
 namespace veltrano {
 
-// Throws FileException naming the path when the file cannot be opened or read.
-Bytes ReadBinaryFile(const std::string& path);
+// What a file is read as; each kind has a size cap far above any real file of it.
+enum class InputKind { Image, Text };
+inline constexpr size_t kImageSizeCap = size_t{16} << 20;  // NSF and ROM images
+inline constexpr size_t kTextSizeCap = size_t{64} << 20;   // track, definition and list files
 
-// Replaces the file at path as a whole: the bytes go to a temporary file in the same
-// folder, which is flushed and then renamed over the target, so that a failure leaves
-// the old file whole and no temporary file behind. A target that is no regular file
-// (a device, a pipe) is written in place. Throws FileException naming the path.
-void WriteFileReplacing(const std::string& path, std::string_view bytes);
-inline void WriteFileReplacing(const std::string& path, const Bytes& bytes) {
+// Reads a regular file whole. A folder, device, FIFO or socket is refused at once, and so is
+// a file larger than the kind's cap. Throws FileException naming the path.
+Bytes ReadBinaryFile(const std::string& path, InputKind kind);
+
+// Immediate: the save is on disk when the call returns. Deferred: the file is replaced
+// atomically, but reaches the disk with the next MakeFolderDurable of its folder.
+enum class Durability { Immediate, Deferred };
+
+// Immediate, or Deferred while a DeferredDurability lives on this thread.
+Durability DefaultDurability();
+
+// Makes every save of this thread that asks for the default durability Deferred, for a run
+// of saves that can be made again and ends with one MakeFolderDurable.
+class DeferredDurability {
+ public:
+  DeferredDurability();
+  ~DeferredDurability();
+  DeferredDurability(const DeferredDurability&) = delete;
+  DeferredDurability& operator=(const DeferredDurability&) = delete;
+
+ private:
+  Durability previous_;
+};
+
+// Replaces the file at path as a whole. An existing file the user may not write is refused
+// with the system's reason. A new file goes to a temporary file in the target's folder that
+// is renamed over the target when complete, so that a failure or a SIGINT, SIGTERM or SIGHUP
+// leaves the old file whole and nothing behind; the replaced file's mode, owner and group
+// (where the process may set them) are kept. A file with several hard links is rewritten in
+// place so that the links stay one file: that one case is not atomic. A symbolic link keeps
+// pointing where it pointed, and the file it names is replaced or, when missing, created.
+// A device or FIFO is written in place. Throws FileException naming the path.
+void WriteFileReplacing(const std::string& path, std::string_view bytes,
+                        Durability durability = DefaultDurability());
+inline void WriteFileReplacing(const std::string& path, const Bytes& bytes,
+                               Durability durability = DefaultDurability()) {
   WriteFileReplacing(path,
-                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                     durability);
 }
+
+// Puts everything written into the folder's file system on disk (one syncfs), after a run
+// of Deferred saves. Throws FileException naming the folder.
+void MakeFolderDurable(const std::string& folder);
 
 }  // namespace veltrano

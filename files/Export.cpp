@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "files/BinaryFile.h"
 #include "files/NsfFile.h"
 #include "files/TextFile.h"
 #include "files/TrackFiles.h"
@@ -21,10 +22,13 @@ std::string TrackPrefix() { return BaseNameOf(LoadedNsfPath()) + "_Track"; }
 }  // namespace
 
 bool ExportAllTracks(const std::string& folder) {
+  // Every file can be made again from the NSF: each is replaced atomically, and the folder
+  // is made durable once at the end instead of once per file.
+  const DeferredDurability deferred;
   const Bytes& image = NsfImage();
+  const std::string modDefFile = JoinPath(folder, BaseNameOf(LoadedNsfPath()) + kModDefFileSuffix);
   Lines modDefLines;
   const bool modDefsMade = ModDefLines(image, modDefLines);
-  const std::string modDefFile = JoinPath(folder, BaseNameOf(LoadedNsfPath()) + kModDefFileSuffix);
   // Written first, so that an export stopped by a track leaves the definitions it has.
   if (modDefsMade) WriteTextLines(modDefFile, modDefLines);
   Lines list = {"moddef=" + modDefFile};
@@ -39,13 +43,15 @@ bool ExportAllTracks(const std::string& folder) {
   }
   WriteTextLines(ExportListFileName(folder), list);
   // A refused table writes no definition file, and one left by an earlier export is not
-  // this run's to change.
-  if (!modDefsMade) return false;
-  // The unused numbers are known only once every track has been decoded; the lines are
-  // still in memory, so the file is written again whole rather than read back.
-  modDefLines.push_back(kUnusedModDefsLine + UnusedModDefList(modDefCount));
-  WriteTextLines(modDefFile, modDefLines);
-  return true;
+  // this run's to change. The unused numbers are known only once every track has been
+  // decoded; the lines are still in memory, so the file is written again whole rather than
+  // read back.
+  if (modDefsMade) {
+    modDefLines.push_back(kUnusedModDefsLine + UnusedModDefList(modDefCount));
+    WriteTextLines(modDefFile, modDefLines);
+  }
+  MakeFolderDurable(folder);
+  return modDefsMade;
 }
 
 std::string ExportListFileName(const std::string& folder) {

@@ -16,7 +16,7 @@ std::string loadedNsfPath;
 }  // namespace
 
 void LoadNsf(const std::string& path) {
-  Bytes bytes = ReadBinaryFile(path);
+  Bytes bytes = ReadBinaryFile(path, InputKind::Image);
   try {
     CheckNsfLayout(bytes);
   } catch (const InvalidNsfException&) {

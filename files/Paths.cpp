@@ -1,5 +1,7 @@
 #include "files/Paths.h"
 
+#include "sound/Errors.h"
+
 namespace veltrano {
 
 std::string BaseNameOf(const std::string& path) {
@@ -15,6 +17,8 @@ std::string PathWithoutExtension(const std::string& path) {
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
+  // An empty folder would name the root folder.
+  if (folder.empty()) throw FileException("フォルダ名が空です");
   if (!folder.empty() && folder.back() == '/') return folder + name;
   return folder + "/" + name;
 }

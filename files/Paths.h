@@ -9,7 +9,8 @@ namespace veltrano {
 std::string BaseNameOf(const std::string& path);
 // The path with the extension of its file name removed.
 std::string PathWithoutExtension(const std::string& path);
-// Folder and name joined with one "/" (a folder that ends in "/" gets no second one).
+// Folder and name joined with one "/" (a folder that ends in "/" gets no second one). An
+// empty folder is refused with a FileException: it would name the root folder.
 std::string JoinPath(const std::string& folder, const std::string& name);
 // The folder part of a path: "." for a bare name, "/" for a name in the root.
 std::string FolderOf(const std::string& path);

@@ -37,7 +37,7 @@ const std::array<RomType, kRomTypes> RomTypeTable = {{
 }};
 
 bool LoadRom(const std::string& path, int romType) {
-  Bytes bytes = ReadBinaryFile(path);
+  Bytes bytes = ReadBinaryFile(path, InputKind::Image);
   if (bytes.size() < static_cast<size_t>(RomTypeTable.at(static_cast<size_t>(romType)).minimumSize))
     return false;
   romImage = std::move(bytes);

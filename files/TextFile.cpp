@@ -5,6 +5,12 @@
 
 namespace veltrano {
 
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+}  // namespace
+
 Lines SplitTextLines(std::string_view text) {
   text = text.substr(0, text.find('\0'));
   Lines lines;
@@ -23,9 +29,12 @@ Lines SplitTextLines(std::string_view text) {
 }
 
 Lines ReadTextLines(const std::string& path) {
-  const Bytes bytes = ReadBinaryFile(path);
-  const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return SplitTextLines(Cp932ToUtf8(raw.substr(0, raw.find('\0'))));
+  const Bytes bytes = ReadBinaryFile(path, InputKind::Text);
+  std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  raw = raw.substr(0, raw.find('\0'));
+  // An editor that marks its file as UTF-8 said how it wrote it; any other file is CP932.
+  if (raw.starts_with(kUtf8Mark)) return SplitTextLines(raw.substr(kUtf8Mark.size()));
+  return SplitTextLines(Cp932ToUtf8(raw));
 }
 
 std::string TextFileBytes(const Lines& lines) {

@@ -11,7 +11,8 @@ namespace veltrano {
 // Splits text into lines at CR LF, LF or CR; a final line break adds no empty line,
 // and a NUL ends the text.
 Lines SplitTextLines(std::string_view text);
-// Reads a CP932 text file whole. Throws FileException.
+// Reads a text file whole: CP932, or UTF-8 when it starts with a byte order mark (dropped).
+// Throws FileException.
 Lines ReadTextLines(const std::string& path);
 // The bytes a text file of these lines holds: CP932, CR LF after each line.
 std::string TextFileBytes(const Lines& lines);

@@ -1,5 +1,6 @@
 #include "sound/JumpTargets.h"
 
+#include <algorithm>
 #include <array>
 
 #include "sound/Errors.h"
@@ -50,16 +51,23 @@ void SetJumpTargetFlags(int slot, int flags) {
   jumpTargetFlags.at(static_cast<size_t>(slot)) = flags;
 }
 
+// The driver's addresses end at $FFFF: bytes of a longer file past it are no sound data,
+// and a walk that reached them would decode a track that cannot be written back.
+size_t WalkableSize(ConstByteSpan data) {
+  return std::min(data.size(), static_cast<size_t>(kSoundWindowSize));
+}
+
 std::uint8_t WalkByte(ConstByteSpan data, int offset) {
-  if (offset < 0 || static_cast<size_t>(offset) >= data.size())
+  if (offset < 0 || static_cast<size_t>(offset) >= WalkableSize(data))
     ThrowPastEnd(FileOffsetOfDataOffset(offset));
   return data[static_cast<size_t>(offset)];
 }
 
 void RequireWalkBytes(ConstByteSpan data, int offset, int length) {
   WalkByte(data, offset);
-  if (static_cast<size_t>(offset) + static_cast<size_t>(length) > data.size())
-    ThrowPastEnd(static_cast<long>(data.size()) + kNsfHeaderSize);
+  const size_t end = WalkableSize(data);
+  if (static_cast<size_t>(offset) + static_cast<size_t>(length) > end)
+    ThrowPastEnd(static_cast<long>(end) + kNsfHeaderSize);
 }
 
 int AddressOffsetAt(ConstByteSpan data, int offset) {

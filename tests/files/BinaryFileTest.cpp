@@ -66,9 +66,9 @@ TEST(WriteFileReplacing, ADeviceThatIsFullFailsWithAClearMessage) {
 
 TEST(ReadBinaryFile, FailsNamingThePathForAMissingFileOrAFolder) {
   TempDir dir;
-  EXPECT_EQ(MessageOf([&] { ReadBinaryFile(dir / "none.nsf"); }),
+  EXPECT_EQ(MessageOf([&] { ReadBinaryFile(dir / "none.nsf", InputKind::Image); }),
             (dir / "none.nsf") + "\r\nファイルを開けません: No such file or directory");
-  EXPECT_EQ(MessageOf([&] { ReadBinaryFile(dir.path()); }),
+  EXPECT_EQ(MessageOf([&] { ReadBinaryFile(dir.path(), InputKind::Image); }),
             dir.path() + "\r\nファイルを読み込めません: Is a directory");
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,8 @@ using test::ThrownBy;
 TEST(FileFaults, EveryReaderNamesAPathItCannotRead) {
   TempDir dir;
   test::WriteFileText(dir / "file", "x");
+  // A FIFO without a writer would block a reader that opened it as a file.
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   Bytes buffer(kSoundWindowSize);
   const struct {
     const char* reader;
@@ -33,6 +36,7 @@ TEST(FileFaults, EveryReaderNamesAPathItCannotRead) {
       {"list", [](const std::string& p) { ReadTrackList(p); }},
       {"track", [&](const std::string& p) { EncodeTrack(p, 0, buffer); }},
       {"ROM", [](const std::string& p) { LoadRom(p, 0); }},
+      {"definitions", [&](const std::string& p) { EncodeModDefs(p, 0, buffer); }},
   };
   const struct {
     std::string path;
@@ -41,6 +45,8 @@ TEST(FileFaults, EveryReaderNamesAPathItCannotRead) {
       {dir.path(), "ファイルを読み込めません: Is a directory"},
       {dir / "missing.txt", "ファイルを開けません: No such file or directory"},
       {dir / "file/below.txt", "ファイルを開けません: Not a directory"},
+      {dir / "fifo", "ファイルを読み込めません: 通常のファイルではありません(名前付きパイプ)"},
+      {"/dev/zero", "ファイルを読み込めません: 通常のファイルではありません(デバイス)"},
   };
   for (const auto& reader : readers)
     for (const auto& path : paths) {
@@ -48,6 +54,8 @@ TEST(FileFaults, EveryReaderNamesAPathItCannotRead) {
       EXPECT_EQ(thrown.errorClass, "FileException") << reader.reader;
       EXPECT_EQ(thrown.message, path.path + "\r\n" + path.text) << reader.reader;
     }
+  for (const auto& reader : readers)
+    EXPECT_EQ(ThrownBy([&] { reader.read(""); }).message, "ファイル名が空です") << reader.reader;
 }
 
 // Runs the save in a child whose files may grow to `limit` bytes only: a device that

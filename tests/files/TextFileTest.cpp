@@ -2,6 +2,8 @@
 
 #include "files/Cp932.h"
 #include "files/TextFile.h"
+#include "files/TrackList.h"
+#include "files/TrackFiles.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
 
@@ -52,6 +54,37 @@ TEST(TextFile, WritesCp932WithCrLfAfterEveryLineAndReadsItBack) {
   EXPECT_EQ(test::ReadFileText(dir / "t.txt"),
             "#music\r\n\r\n17\t\t\t// \x8f\x49\x97\xb9\x96\xbd\x97\xdf\r\n");
   EXPECT_EQ(ReadTextLines(dir / "t.txt"), lines);
+}
+
+TEST(TextFile, AByteOrderMarkMakesTheFileUtf8) {
+  TempDir dir;
+  const std::string mark = "\xEF\xBB\xBF";
+  const struct {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {mark + "#music\r\n17\t// 終了命令\r\n", {"#music", "17\t// 終了命令"}},
+      {mark + "moddef=定義.txt\n", {"moddef=定義.txt"}},
+      {mark, {}},
+      // Without the mark the same bytes are CP932, and a mark later on is no mark.
+      {"\x8f\x49\x97\xb9\r\n", {"終了"}},
+      {"a" + mark, {Cp932ToUtf8("a" + mark)}},
+  };
+  for (const auto& c : cases) {
+    test::WriteFileText(dir / "t.txt", c.bytes);
+    EXPECT_EQ(ReadTextLines(dir / "t.txt"), c.lines) << c.bytes;
+  }
+}
+
+TEST(TextFile, TrackAndListFilesOfAUtf8EditorAreRead) {
+  TempDir dir;
+  test::WriteFileText(dir / "t_null.txt", "\xEF\xBB\xBF#null\r\n");
+  Bytes buffer(kSoundWindowSize);
+  EXPECT_EQ(EncodeTrack(dir / "t_null.txt", 0, buffer), 0);
+  test::WriteFileText(dir / "list.txt", "\xEF\xBB\xBFmoddef=定義.txt\r\ntrack00=曲_null.txt\r\n");
+  const TrackList list = ReadTrackList(dir / "list.txt");
+  EXPECT_EQ(list.modDefFile, "定義.txt");
+  EXPECT_EQ(list.trackFiles, std::vector<std::string>{"曲_null.txt"});
 }
 
 TEST(TextFile, NoLinesMakeAnEmptyFile) {

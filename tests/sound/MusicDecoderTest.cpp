@@ -251,6 +251,11 @@ TEST(DecodeMusicTrack, RefusesBadInputWithThePlaceInTheFile) {
   const TestNsf channelOutside = MusicNsf({0, 0x9800, 0, 0});
   TestNsf headerOutside;
   headerOutside.Table(0x8A45, {0x8F7C}).At(0x8F7C, {0x00, 0x8B, 0x10});
+  // In a file longer than $FFFF the walk stops where the driver's addresses end.
+  TestNsf runsPastFFFF = MusicNsf({0xFFFE, 0, 0, 0}, 0x9000);
+  runsPastFFFF.At(0xFFFE, {0x8A, 0x8A}).At(0x10000, {0x17});
+  TestNsf operandPastFFFF = MusicNsf({0xFFFE, 0, 0, 0}, 0x9000);
+  operandPastFFFF.At(0xFFFE, {0x8A, 0x05});
   TestNsf definitionOutside = MusicNsf({0x8B10, 0, 0, 0});
   definitionOutside.At(0x8B10, {0x08, 0xFF, 0x17});
   const struct {
@@ -265,6 +270,8 @@ TEST(DecodeMusicTrack, RefusesBadInputWithThePlaceInTheFile) {
       {&operandOutside, kTrack, "ラベル位置検索中に$1000でNSFファイルの終端を越えました", false},
       {&channelOutside, kTrack, "ラベル位置検索中に$1880でNSFファイルの終端を越えました", false},
       {&headerOutside, 0x8F7C, "ラベル位置検索中に$1000でNSFファイルの終端を越えました", false},
+      {&runsPastFFFF, kTrack, "ラベル位置検索中に$8080でNSFファイルの終端を越えました", false},
+      {&operandPastFFFF, kTrack, "ラベル位置検索中に$8080でNSFファイルの終端を越えました", false},
       {&definitionOutside, kTrack, "モジュレーション定義FFがNSFファイルの範囲外にあります", false},
   };
   for (const auto& c : cases)

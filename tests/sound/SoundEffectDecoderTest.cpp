@@ -180,6 +180,11 @@ TEST(DecodeSoundEffect, RefusesBadInputWithThePlaceInTheFile) {
   outputOutside.Table(0x8A45, {0x8F7B}).At(0x8F7B, {0x0A, 0x00, 0x00, 0x01, 0x03});
   TestNsf jumpOutside;
   jumpOutside.Table(0x8A45, {0x8F7D}).At(0x8F7D, {0x0A, 0x01, 0x00});
+  // In a file longer than $FFFF the walk stops where the driver's addresses end.
+  TestNsf endAtFFFF(0x9000);
+  endAtFFFF.Table(0x8A45, {0xFFFF}).At(0xFFFF, {0x0A}).At(0x10000, {0xFF});
+  TestNsf outputPastFFFF(0x9000);
+  outputPastFFFF.Table(0x8A45, {0xFFFB}).At(0xFFFB, {0x0A, 0x00, 0x00, 0x01, 0x03});
   const struct {
     TestNsf nsf;
     int address;
@@ -196,6 +201,8 @@ TEST(DecodeSoundEffect, RefusesBadInputWithThePlaceInTheFile) {
       {endAtLastByte, 0x8F7F, "ラベル位置検索中に$1000でNSFファイルの終端を越えました", false},
       {outputOutside, 0x8F7B, "ラベル位置検索中に$1000でNSFファイルの終端を越えました", false},
       {jumpOutside, 0x8F7D, "ラベル位置検索中に$1000でNSFファイルの終端を越えました", false},
+      {endAtFFFF, 0xFFFF, "ラベル位置検索中に$8080でNSFファイルの終端を越えました", false},
+      {outputPastFFFF, 0xFFFB, "ラベル位置検索中に$8080でNSFファイルの終端を越えました", false},
       {SoundEffectNsf({0x0A, 0x00, 0x00, 0x01, 0x01, 0xFF, 0x00, 0xFF}), kTrack,
        "モジュレーション定義FFがNSFファイルの範囲外にあります", false},
   };
