@@ -27,7 +27,7 @@ struct MuteButton {
   int voiceBit;
 };
 constexpr MuteButton kMuteButtons[] = {
-    {"ChkMuteSquare1", "矩形波1", kSquare1Bit}, {"ChkMuteSquare2", "矩形波2", kSquare2Bit},
+    {"ChkMuteSquare1", "矩形波1", kSquare1Bit},  {"ChkMuteSquare2", "矩形波2", kSquare2Bit},
     {"ChkMuteTriangle", "三角波", kTriangleBit}, {"ChkMuteNoise", "ノイズ", kNoiseBit},
     {"ChkMuteDpcm", "DPCM", kDpcmBit},
 };

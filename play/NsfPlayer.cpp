@@ -36,8 +36,7 @@ int SongCountOf(ConstByteSpan image) {
 
 NsfPlayer::NsfPlayer(ConstByteSpan image) : songCount_(SongCountOf(image)) {
   if (image.size() > static_cast<size_t>(LONG_MAX)) throw Exception(kMsgCannotPlay);
-  ThrowIfFailed(
-      gme_open_data(image.data(), static_cast<long>(image.size()), &emu_, kSampleRate));
+  ThrowIfFailed(gme_open_data(image.data(), static_cast<long>(image.size()), &emu_, kSampleRate));
   // A song that starts with rests must start with them, and one that goes quiet for a
   // while has not ended: the editor wants to hear exactly what the data does.
   gme_ignore_silence(emu_, 1);

@@ -89,9 +89,10 @@ Bytes RenderSongToWavBytes(ConstByteSpan image, int song, double seconds) {
   const sf_count_t totalFrames = std::llround(seconds * kSampleRate);
   std::vector<std::int16_t> buffer(4096 * kOutputChannels);
   for (sf_count_t done = 0; done < totalFrames;) {
-    const sf_count_t frames =
-        std::min<sf_count_t>(totalFrames - done, static_cast<sf_count_t>(buffer.size() / kOutputChannels));
-    const std::span<std::int16_t> chunk(buffer.data(), static_cast<size_t>(frames) * kOutputChannels);
+    const sf_count_t frames = std::min<sf_count_t>(
+        totalFrames - done, static_cast<sf_count_t>(buffer.size() / kOutputChannels));
+    const std::span<std::int16_t> chunk(buffer.data(),
+                                        static_cast<size_t>(frames) * kOutputChannels);
     player.Render(chunk);
     if (sf_writef_short(wav.get(), chunk.data(), frames) != frames)
       throw WavError(sf_strerror(wav.get()));

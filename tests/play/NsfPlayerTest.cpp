@@ -1,9 +1,8 @@
-#include "play/NsfPlayer.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "play/NsfPlayer.h"
 #include "support/Thrown.h"
 #include "support/ToneNsf.h"
 #include "support/Wave.h"

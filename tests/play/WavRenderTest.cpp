@@ -1,5 +1,3 @@
-#include "play/WavRender.h"
-
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -8,6 +6,7 @@
 #include "files/TextFile.h"
 #include "files/TrackWrite.h"
 #include "play/NsfPlayer.h"
+#include "play/WavRender.h"
 #include "support/TempDir.h"
 #include "support/Thrown.h"
 #include "support/ToneNsf.h"
@@ -101,7 +100,8 @@ TEST(WavRender, ARefusedRenderWritesNothing) {
   };
   test::WriteFileText(dir / "old.wav", "old");
   for (const auto& c : cases) {
-    const auto thrown = ThrownBy([&] { RenderSongToWav(image, c.song, dir / "old.wav", c.seconds); });
+    const auto thrown =
+        ThrownBy([&] { RenderSongToWav(image, c.song, dir / "old.wav", c.seconds); });
     EXPECT_EQ(thrown.message, c.message) << c.song << " " << c.seconds;
     EXPECT_EQ(test::ReadFileText(dir / "old.wav"), "old");
   }

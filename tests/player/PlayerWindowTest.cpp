@@ -177,7 +177,8 @@ class PlayerWindowTest : public QObject {
     output->unavailable = QString::fromUtf8(kMsgNoAudioDevice);
     QVERIFY(!window->CanPlay());
     QVERIFY(!window->Play(ThreeSongs(), 1));
-    QCOMPARE(messages->messages, QStringList{Q("音声出力デバイスが見つからないため再生できません")});
+    QCOMPARE(messages->messages,
+             QStringList{Q("音声出力デバイスが見つからないため再生できません")});
     QVERIFY(messages->errors.isEmpty());
     QCOMPARE(output->starts, 0);
     QVERIFY(!window->IsPlaying());

@@ -26,7 +26,9 @@ TestNsf WithProgram(const std::vector<int>& program, int songCount) {
   image[0x05] = 1;  // version
   image[kSongCountOffset] = static_cast<std::uint8_t>(songCount);
   image[0x07] = 1;  // first song
-  const int words[][2] = {{0x08, kSoundBase}, {0x0A, kInitAddress}, {0x0C, kPlayAddress},
+  const int words[][2] = {{0x08, kSoundBase},
+                          {0x0A, kInitAddress},
+                          {0x0C, kPlayAddress},
                           {0x6E, 16666}};  // a 60 Hz play rate in microseconds
   for (const auto& [offset, value] : words) {
     image[static_cast<size_t>(offset)] = static_cast<std::uint8_t>(value);
@@ -52,13 +54,15 @@ double SquareHz(int period) { return kNtscCpuHz / (16.0 * (period + 1)); }
 TestNsf ToneBySong(const std::vector<int>& periods) {
   constexpr int kLookupSize = 12;  // the bytes from LDA table,Y to RTS
   const int table = kPlayAddress + static_cast<int>(kPlayAndInitStart.size()) + kLookupSize;
-  std::vector<int> program = Joined(kPlayAndInitStart, {
-      0xB9, table & 0xFF, table >> 8,  // LDA table,Y          period of the song
-      0x8D, 0x02, 0x40,                // STA $4002
-      0xA9, 0x00,                      // LDA #$00
-      0x8D, 0x03, 0x40,                // STA $4003            high bits 0, start
-      0x60,                            // RTS
-  });
+  std::vector<int> program =
+      Joined(kPlayAndInitStart,
+             {
+                 0xB9, table & 0xFF, table >> 8,  // LDA table,Y          period of the song
+                 0x8D, 0x02, 0x40,                // STA $4002
+                 0xA9, 0x00,                      // LDA #$00
+                 0x8D, 0x03, 0x40,                // STA $4003            high bits 0, start
+                 0x60,                            // RTS
+             });
   return WithProgram(Joined(program, periods), static_cast<int>(periods.size()));
 }
 

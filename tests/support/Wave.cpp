@@ -12,7 +12,8 @@ namespace veltrano::test {
 Wave ReadWav(const std::string& path) {
   SF_INFO info = {};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (file == nullptr) throw std::runtime_error("cannot read " + path + ": " + sf_strerror(nullptr));
+  if (file == nullptr)
+    throw std::runtime_error("cannot read " + path + ": " + sf_strerror(nullptr));
   Wave wave{info.samplerate, info.channels, info.format, {}};
   wave.samples.resize(static_cast<size_t>(info.frames * info.channels));
   const sf_count_t read = sf_readf_short(file, wave.samples.data(), info.frames);
