@@ -33,5 +33,6 @@ void Build(const Args& args, std::ostream& out);
 void Rom(const Args& args, std::ostream& out);
 void Decode(const Args& args, std::ostream& out);
 void Export(const Args& args, std::ostream& out);
+void Render(const Args& args, std::ostream& out);
 
 }  // namespace veltrano::cli

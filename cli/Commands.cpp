@@ -19,6 +19,7 @@ constexpr const char* kUsage =
     "  veltrano-cli write   NSF ADDRESS TRACKFILE OUT\n"
     "  veltrano-cli build   NSF LISTFILE OUT\n"
     "  veltrano-cli rom     NSF TYPE ROM OUT\n"
+    "  veltrano-cli render  NSF SONG OUT.wav [SECONDS]\n"
     "  veltrano-cli --help | --version\n";
 
 struct Command {
@@ -32,7 +33,7 @@ const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"tracks", 1, 1, Tracks}, {"decode", 2, 3, Decode}, {"moddefs", 1, 2, ModDefs},
       {"write", 4, 4, Write},   {"build", 3, 3, Build},   {"rom", 4, 4, Rom},
-      {"export", 2, 2, Export},
+      {"export", 2, 2, Export}, {"render", 3, 4, Render},
   };
   return commands;
 }

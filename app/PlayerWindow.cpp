@@ -1,0 +1,184 @@
+#include "app/PlayerWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "widgets/Controls.h"
+#include "widgets/Prompts.h"
+#include "play/NsfPlayer.h"
+#include "play/PlayMessages.h"
+#include "widgets/AudioOutput.h"
+#include "widgets/Oscilloscope.h"
+
+namespace veltrano {
+
+namespace {
+
+struct MuteButton {
+  const char* name;
+  const char* caption;
+  int voiceBit;
+};
+constexpr MuteButton kMuteButtons[] = {
+    {"ChkMuteSquare1", "矩形波1", kSquare1Bit},  {"ChkMuteSquare2", "矩形波2", kSquare2Bit},
+    {"ChkMuteTriangle", "三角波", kTriangleBit}, {"ChkMuteNoise", "ノイズ", kNoiseBit},
+    {"ChkMuteDpcm", "DPCM", kDpcmBit},
+};
+static_assert(std::size(kMuteButtons) == kVoiceCount);
+
+// About 30 pictures a second: the scope follows the music without loading the machine.
+constexpr int kRepaintMs = 33;
+
+}  // namespace
+
+QString PlayTimeText(int milliseconds) {
+  const int seconds = std::max(milliseconds, 0) / 1000;
+  return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+PlayerWindow::PlayerWindow(SoundOutput& output, MessageBoxes& messages, QWidget* parent)
+    : QWidget(parent, Qt::Window), output_(output), messages_(messages) {
+  setObjectName(QStringLiteral("PlayerWindow"));
+  setWindowTitle(QStringLiteral("再生"));
+  setFont(ProportionalFont(12));
+  source_ = new PlayerSampleSource(this);
+  timer_ = new QTimer(this);
+  timer_->setInterval(kRepaintMs);
+  CreateControls();
+  connect(timer_, &QTimer::timeout, this, [this] { TimerTick(); });
+  connect(SpinSong, &QSpinBox::valueChanged, this, [this](int song) { SpinSongChanged(song); });
+  connect(BtnStop, &QPushButton::clicked, this, [this] { BtnStopClick(); });
+  for (QCheckBox* button : muteButtons_)
+    connect(button, &QCheckBox::toggled, this, [this] { MuteButtonClick(); });
+}
+
+PlayerWindow::~PlayerWindow() { output_.Stop(); }
+
+void PlayerWindow::CreateControls() {
+  auto* top = new QHBoxLayout;
+  top->addWidget(new QLabel(QStringLiteral("曲番号"), this));
+  SpinSong = new QSpinBox(this);
+  SpinSong->setObjectName(QStringLiteral("SpinSong"));
+  SpinSong->setRange(1, 1);
+  top->addWidget(SpinSong);
+  LblTime = new QLabel(PlayTimeText(0), this);
+  LblTime->setObjectName(QStringLiteral("LblTime"));
+  LblTime->setFont(FixedPitchFont(13));
+  top->addWidget(LblTime);
+  top->addStretch();
+  BtnStop = new QPushButton(QStringLiteral("停止"), this);
+  BtnStop->setObjectName(QStringLiteral("BtnStop"));
+  top->addWidget(BtnStop);
+
+  auto* mutes = new QHBoxLayout;
+  mutes->addWidget(new QLabel(QStringLiteral("ミュート"), this));
+  for (size_t i = 0; i < muteButtons_.size(); ++i) {
+    muteButtons_[i] = new QCheckBox(QString::fromUtf8(kMuteButtons[i].caption), this);
+    muteButtons_[i]->setObjectName(QString::fromUtf8(kMuteButtons[i].name));
+    mutes->addWidget(muteButtons_[i]);
+  }
+  mutes->addStretch();
+
+  Scope = new Oscilloscope(this);
+  Scope->setObjectName(QStringLiteral("Scope"));
+  LblStatus = new QLabel(this);
+  LblStatus->setObjectName(QStringLiteral("LblStatus"));
+  LblStatus->hide();
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addLayout(mutes);
+  layout->addWidget(Scope, 1);
+  layout->addWidget(LblStatus);
+}
+
+bool PlayerWindow::Play(const Bytes& image, int song) {
+  if (const QString why = output_.Unavailable(); !why.isEmpty()) {
+    ShowUnavailable(why);
+    return false;
+  }
+  bool started = false;
+  RunHandler(this, messages_, [&] {
+    source_->Play(image, song);
+    started = true;
+  });
+  if (!started) return false;
+  SpinSong->setEnabled(true);
+  LblStatus->hide();
+  {
+    const QSignalBlocker blocker(SpinSong);
+    SpinSong->setRange(1, source_->SongCount());
+    SpinSong->setValue(song);
+  }
+  show();
+  raise();
+  return StartOutput();
+}
+
+void PlayerWindow::Stop() {
+  output_.Stop();
+  source_->Stop();
+  timer_->stop();
+  TimerTick();
+}
+
+bool PlayerWindow::CanPlay() const { return output_.Unavailable().isEmpty(); }
+
+bool PlayerWindow::IsPlaying() const { return source_->Playing(); }
+
+// Choosing a song plays it, also after the stop button.
+void PlayerWindow::SpinSongChanged(int song) {
+  if (!source_->HasImage()) return;
+  bool changed = false;
+  RunHandler(this, messages_, [&] {
+    source_->ChangeSong(song);
+    changed = true;
+  });
+  if (changed) StartOutput();
+}
+
+void PlayerWindow::BtnStopClick() { Stop(); }
+
+void PlayerWindow::MuteButtonClick() {
+  int mask = 0;
+  for (size_t i = 0; i < muteButtons_.size(); ++i)
+    if (muteButtons_[i]->isChecked()) mask |= kMuteButtons[i].voiceBit;
+  source_->MuteVoices(mask);
+}
+
+void PlayerWindow::TimerTick() {
+  LblTime->setText(PlayTimeText(source_->PlayedMilliseconds()));
+  Scope->SetSamples(source_->ScopeSamples());
+}
+
+void PlayerWindow::closeEvent(QCloseEvent* event) {
+  Stop();
+  event->accept();
+}
+
+// Restarting the sink drops what it had buffered of the previous song.
+bool PlayerWindow::StartOutput() {
+  if (!output_.Start(source_)) {
+    source_->Stop();
+    ShowUnavailable(QString::fromUtf8(kMsgNoAudioDevice));
+    return false;
+  }
+  timer_->start();
+  return true;
+}
+
+void PlayerWindow::ShowUnavailable(const QString& why) {
+  SpinSong->setEnabled(false);
+  LblStatus->setText(why);
+  LblStatus->show();
+  messages_.showMessage(this, why);
+}
+
+}  // namespace veltrano

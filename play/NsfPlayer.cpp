@@ -1,0 +1,98 @@
+#include "play/NsfPlayer.h"
+
+#include <gme/gme.h>
+
+#include <algorithm>
+#include <cassert>
+#include <climits>
+#include <cmath>
+
+#include "play/PlayMessages.h"
+#include "sound/Errors.h"
+
+namespace veltrano {
+
+namespace {
+
+void ThrowIfFailed(gme_err_t error) {
+  if (error != nullptr) throw Exception(std::string(kMsgCannotPlay) + ": " + error);
+}
+
+std::int64_t FramesOf(int milliseconds) {
+  return static_cast<std::int64_t>(milliseconds) * kSampleRate / 1000;
+}
+
+}  // namespace
+
+std::string SongOutOfRangeMessage(int songCount) {
+  if (songCount <= 0) return kMsgNoSongs;
+  return "曲番号は1から" + std::to_string(songCount) + "までです";
+}
+
+int SongCountOf(ConstByteSpan image) {
+  if (image.size() <= static_cast<size_t>(kSongCountOffset)) return 0;
+  return image[kSongCountOffset];
+}
+
+NsfPlayer::NsfPlayer(ConstByteSpan image) : songCount_(SongCountOf(image)) {
+  if (image.size() > static_cast<size_t>(LONG_MAX)) throw Exception(kMsgCannotPlay);
+  ThrowIfFailed(gme_open_data(image.data(), static_cast<long>(image.size()), &emu_, kSampleRate));
+  // A song that starts with rests must start with them, and one that goes quiet for a
+  // while has not ended: the editor wants to hear exactly what the data does.
+  gme_ignore_silence(emu_, 1);
+  gme_set_autoload_playback_limit(emu_, 0);
+}
+
+NsfPlayer::~NsfPlayer() { gme_delete(emu_); }
+
+void NsfPlayer::Start(int song) {
+  if (song < 1 || song > songCount_) throw Exception(SongOutOfRangeMessage(songCount_));
+  ThrowIfFailed(gme_start_track(emu_, song - 1));
+  gme_mute_voices(emu_, mutedVoices_);
+  song_ = song;
+  framesPlayed_ = 0;
+}
+
+void NsfPlayer::Render(std::span<std::int16_t> stereo) {
+  assert(stereo.size() % kOutputChannels == 0);
+  if (!Started()) {
+    std::fill(stereo.begin(), stereo.end(), std::int16_t{0});
+    return;
+  }
+  // gme_play takes an int count; chunks keep every call inside that range.
+  constexpr size_t kChunk = 1 << 16;
+  for (size_t done = 0; done < stereo.size(); done += kChunk) {
+    const size_t count = std::min(kChunk, stereo.size() - done);
+    ThrowIfFailed(gme_play(emu_, static_cast<int>(count), stereo.data() + done));
+  }
+  if (fadeStartFrame_ >= 0) {
+    for (size_t i = 0; i < stereo.size(); i += kOutputChannels) {
+      const double gain = GainAt(framesPlayed_ + static_cast<std::int64_t>(i / kOutputChannels));
+      for (int c = 0; c < kOutputChannels; ++c)
+        stereo[i + c] = static_cast<std::int16_t>(std::lround(stereo[i + c] * gain));
+    }
+  }
+  framesPlayed_ += static_cast<std::int64_t>(stereo.size() / kOutputChannels);
+}
+
+void NsfPlayer::MuteVoices(int mask) {
+  mutedVoices_ = mask & kAllVoicesMask;
+  gme_mute_voices(emu_, mutedVoices_);
+}
+
+int NsfPlayer::PlayedMilliseconds() const {
+  return static_cast<int>(framesPlayed_ * 1000 / kSampleRate);
+}
+
+void NsfPlayer::SetFade(int startMs, int lengthMs) {
+  fadeStartFrame_ = FramesOf(std::max(startMs, 0));
+  fadeFrames_ = FramesOf(std::max(lengthMs, 0));
+}
+
+double NsfPlayer::GainAt(std::int64_t frame) const {
+  if (frame < fadeStartFrame_) return 1.0;
+  if (frame >= fadeStartFrame_ + fadeFrames_) return 0.0;
+  return 1.0 - static_cast<double>(frame - fadeStartFrame_) / static_cast<double>(fadeFrames_);
+}
+
+}  // namespace veltrano

@@ -1,0 +1,70 @@
+#pragma once
+// One song of an NSF image at a time, rendered to 16-bit stereo samples.
+
+#include <cstdint>
+#include <span>
+
+#include "sound/RockmanNsfConst.h"
+
+struct Music_Emu;
+
+namespace veltrano {
+
+inline constexpr int kSampleRate = 44100;
+inline constexpr int kOutputChannels = 2;
+
+// The five voices of the NES sound chip, as bits of a mute mask.
+enum VoiceBit : int {
+  kSquare1Bit = 1 << 0,
+  kSquare2Bit = 1 << 1,
+  kTriangleBit = 1 << 2,
+  kNoiseBit = 1 << 3,
+  kDpcmBit = 1 << 4,
+};
+inline constexpr int kVoiceCount = 5;
+inline constexpr int kAllVoicesMask = (1 << kVoiceCount) - 1;
+
+// The song count of the NSF header; 0 for an image too short to hold it.
+int SongCountOf(ConstByteSpan image);
+
+class NsfPlayer {
+ public:
+  // Keeps its own copy of the image, so later edits of the caller's bytes are not heard
+  // until a new player is made. Throws Exception when the emulator refuses the image.
+  explicit NsfPlayer(ConstByteSpan image);
+  ~NsfPlayer();
+  NsfPlayer(const NsfPlayer&) = delete;
+  NsfPlayer& operator=(const NsfPlayer&) = delete;
+
+  int SongCount() const { return songCount_; }
+  // Song numbers run from 1, as NSF players count them: song N starts the init routine
+  // with N-1 in A. Throws Exception for a song outside 1..SongCount().
+  void Start(int song);
+  int Song() const { return song_; }
+  bool Started() const { return song_ > 0; }
+
+  // Fills interleaved left/right samples; silence before Start.
+  void Render(std::span<std::int16_t> stereo);
+
+  // Bits of VoiceBit; set bits are silent from the next Render on.
+  void MuteVoices(int mask);
+  int MutedVoices() const { return mutedVoices_; }
+
+  // Time rendered since Start.
+  int PlayedMilliseconds() const;
+  // The output fades linearly to silence from startMs over lengthMs, then stays silent.
+  void SetFade(int startMs, int lengthMs);
+
+ private:
+  double GainAt(std::int64_t frame) const;
+
+  Music_Emu* emu_ = nullptr;
+  int songCount_ = 0;
+  int song_ = 0;
+  int mutedVoices_ = 0;
+  std::int64_t framesPlayed_ = 0;
+  std::int64_t fadeStartFrame_ = -1;
+  std::int64_t fadeFrames_ = 0;
+};
+
+}  // namespace veltrano

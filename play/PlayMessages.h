@@ -1,0 +1,17 @@
+#pragma once
+// Texts of playing and rendering that reach the user.
+
+#include <string>
+
+namespace veltrano {
+
+// Followed by the emulator's own reason.
+inline constexpr const char* kMsgCannotPlay = "NSFを再生できません";
+inline constexpr const char* kMsgNoSongs = "このNSFには曲がありません";
+inline constexpr const char* kMsgCannotWriteWav = "WAVを作成できません";
+inline constexpr const char* kMsgNoAudioDevice = "音声出力デバイスが見つからないため再生できません";
+
+// "曲番号は1からNまでです": a song outside the header's count.
+std::string SongOutOfRangeMessage(int songCount);
+
+}  // namespace veltrano

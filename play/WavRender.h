@@ -1,0 +1,24 @@
+#pragma once
+// A song of an NSF image rendered to a WAV file, for scripts and machines without sound.
+
+#include <string>
+
+#include "sound/RockmanNsfConst.h"
+
+namespace veltrano {
+
+inline constexpr double kDefaultRenderSeconds = 60;
+inline constexpr double kRenderFadeSeconds = 3;
+// A WAV is built in memory before it replaces the file; this bounds that memory.
+inline constexpr double kMaxRenderSeconds = 600;
+
+// The WAV file's bytes: 16-bit stereo at kSampleRate, `seconds` long, fading to silence
+// over the last kRenderFadeSeconds (all of it when shorter). Throws Exception for a song
+// outside the header's count, a length outside (0, kMaxRenderSeconds] or an emulator error.
+Bytes RenderSongToWavBytes(ConstByteSpan image, int song, double seconds);
+
+// The same bytes replacing the file at path as a whole: a failure leaves no torn file.
+void RenderSongToWav(ConstByteSpan image, int song, const std::string& path,
+                     double seconds = kDefaultRenderSeconds);
+
+}  // namespace veltrano

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "support/CliRun.h"
+#include "support/TempDir.h"
+#include "support/ToneNsf.h"
+#include "support/Wave.h"
+
+namespace veltrano {
+namespace {
+
+using test::RunCli;
+using test::TempDir;
+
+TEST(CliRender, WritesTheSongAsAWavOfTheLengthAsked) {
+  TempDir dir;
+  test::ToneBySong({0xFD, 0x7E}).Save(dir / "x.nsf");
+  const struct {
+    std::vector<std::string> tail;
+    size_t frames;
+    int period;
+  } cases[] = {
+      {{"2", "out.wav", "2"}, 2 * 44100, 0x7E},
+      {{"1", "out.wav", "0.5"}, 22050, 0xFD},
+      {{"1", "out.wav"}, 60 * 44100, 0xFD},  // one minute unless told
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"render", dir / "x.nsf"};
+    args.insert(args.end(), c.tail.begin(), c.tail.end());
+    args[3] = dir / args[3];
+    const auto run = RunCli(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, dir / "out.wav\n");
+    EXPECT_EQ(run.err, "");
+    const test::Wave wave = test::ReadWav(dir / "out.wav");
+    EXPECT_EQ(wave.Frames(), c.frames);
+    const auto left = test::Channel(wave.samples, 0, 2205, 6615);  // 0.05 to 0.15 s
+    EXPECT_NEAR(test::CrossingHz(left, 44100), test::SquareHz(c.period), 30) << c.frames;
+  }
+}
+
+TEST(CliRender, AWrongSongOrLengthWritesNothing) {
+  TempDir dir;
+  test::ToneBySong({0xFD, 0x7E}).Save(dir / "x.nsf");
+  const std::string out = dir / "out.wav";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"1x", out}, 2, ""},
+      {{"", out}, 2, ""},
+      {{"-1", out}, 2, ""},
+      {{"+1", out}, 2, ""},
+      {{"0x1", out}, 2, ""},
+      {{"1", out, "0"}, 2, ""},
+      {{"1", out, "-3"}, 2, ""},
+      {{"1", out, "1e2"}, 2, ""},
+      {{"1", out, ".5"}, 2, ""},
+      {{"1", out, "1."}, 2, ""},
+      {{"1", out, "1", "2"}, 2, ""},
+      {{"0", out}, 1, "曲番号は1から2までです\n"},
+      {{"3", out}, 1, "曲番号は1から2までです\n"},
+      {{"99999999999999999999", out}, 1, "曲番号は1から2までです\n"},
+      {{"1", out, "601"}, 1, "演奏時間は600秒以内の正の数で指定して下さい\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"render", dir / "x.nsf"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto run = RunCli(args);
+    EXPECT_EQ(run.status, c.status) << c.args[0];
+    if (c.status == 1) {
+      EXPECT_EQ(run.err, c.err);
+    } else {
+      EXPECT_EQ(run.err.rfind("usage:", 0), 0u) << run.err;
+    }
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"x.nsf"});
+  }
+}
+
+TEST(CliRender, AFileThatIsNoNsfIsRefused) {
+  TempDir dir;
+  test::WriteFileText(dir / "x.nsf", "not an nsf");
+  const auto run = RunCli({"render", dir / "x.nsf", "1", dir / "out.wav"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "正常なファイルではありません\n");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"x.nsf"});
+}
+
+}  // namespace
+}  // namespace veltrano

@@ -1,0 +1,253 @@
+// The player window driven through its real handlers; only the sound device is a fake
+// that records what the window asks of it, and the test pulls the samples itself.
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "app/PlayerWindow.h"
+#include "play/NsfPlayer.h"
+#include "play/PlayMessages.h"
+#include "support/GuiTest.h"
+#include "support/ToneNsf.h"
+#include "support/Wave.h"
+#include "widgets/AudioOutput.h"
+#include "widgets/Oscilloscope.h"
+
+namespace veltrano {
+
+using test::Q;
+using test::SquareHz;
+
+namespace {
+
+class FakeOutput : public SoundOutput {
+ public:
+  QString Unavailable() const override { return unavailable; }
+  bool Start(QIODevice* device) override {
+    ++starts;
+    source = refuse ? nullptr : device;
+    return !refuse;
+  }
+  void Stop() override {
+    ++stops;
+    source = nullptr;
+  }
+
+  QString unavailable;
+  bool refuse = false;
+  QIODevice* source = nullptr;
+  int starts = 0;
+  int stops = 0;
+};
+
+// Pulls `ms` milliseconds of stereo as the sink would; fewer when the source runs dry.
+std::vector<std::int16_t> Pull(QIODevice& source, int ms) {
+  const qint64 wanted = static_cast<qint64>(ms) * kSampleRate / 1000 * 4;
+  QByteArray bytes;
+  while (bytes.size() < wanted) {
+    const QByteArray more = source.read(wanted - bytes.size());
+    if (more.isEmpty()) break;
+    bytes += more;
+  }
+  std::vector<std::int16_t> samples(static_cast<size_t>(bytes.size()) / 2);
+  std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
+  return samples;
+}
+
+std::vector<std::int16_t> Left(const std::vector<std::int16_t>& stereo) {
+  return test::Channel(stereo, 0, 0, stereo.size() / 2);
+}
+
+// The pitch of what the source gives after 100 ms in which the filters settle.
+double PulledPitch(QIODevice& source) {
+  Pull(source, 100);
+  return test::CrossingHz(Left(Pull(source, 300)), kSampleRate);
+}
+
+const Bytes& ThreeSongs() {
+  static const Bytes image = test::ToneBySong({0xFD, 0x7E, 0x3F}).image();
+  return image;
+}
+
+}  // namespace
+
+class PlayerWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    output = std::make_unique<FakeOutput>();
+    messages = std::make_unique<test::RecordedMessages>();
+    window = std::make_unique<PlayerWindow>(*output, *messages);
+    spin = window->findChild<QSpinBox*>("SpinSong");
+    QVERIFY(spin != nullptr);
+  }
+  void cleanup() {
+    window.reset();
+    messages.reset();
+    output.reset();
+  }
+
+  void playShowsTheWindowAndPlaysTheSong() {
+    QVERIFY(window->Play(ThreeSongs(), 2));
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isModal());
+    QCOMPARE(spin->minimum(), 1);
+    QCOMPARE(spin->maximum(), 3);
+    QCOMPARE(spin->value(), 2);
+    QCOMPARE(output->starts, 1);
+    QCOMPARE(output->source, static_cast<QIODevice*>(&window->Source()));
+    QVERIFY(window->IsPlaying());
+    QVERIFY(qAbs(PulledPitch(*output->source) - SquareHz(0x7E)) < SquareHz(0x7E) * 0.02);
+    QVERIFY(messages->messages.isEmpty() && messages->errors.isEmpty());
+  }
+
+  void choosingASongPlaysIt() {
+    QVERIFY(window->Play(ThreeSongs(), 1));
+    spin->setValue(3);
+    QCOMPARE(output->starts, 2);
+    QVERIFY(qAbs(PulledPitch(*output->source) - SquareHz(0x3F)) < SquareHz(0x3F) * 0.02);
+  }
+
+  void theStopButtonStopsAndASongChoiceStartsAgain() {
+    QVERIFY(window->Play(ThreeSongs(), 1));
+    Pull(window->Source(), 100);
+    window->findChild<QPushButton*>("BtnStop")->click();
+    QVERIFY(!window->IsPlaying());
+    QCOMPARE(output->source, nullptr);
+    QCOMPARE(output->stops, 1);
+    QVERIFY(Pull(window->Source(), 10).empty());
+    spin->setValue(2);
+    QVERIFY(window->IsPlaying());
+    QVERIFY(qAbs(PulledPitch(*output->source) - SquareHz(0x7E)) < SquareHz(0x7E) * 0.02);
+  }
+
+  void muteButtonsReachThePlayer_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("bit");
+    QTest::newRow("square 1") << "ChkMuteSquare1" << int{kSquare1Bit};
+    QTest::newRow("square 2") << "ChkMuteSquare2" << int{kSquare2Bit};
+    QTest::newRow("triangle") << "ChkMuteTriangle" << int{kTriangleBit};
+    QTest::newRow("noise") << "ChkMuteNoise" << int{kNoiseBit};
+    QTest::newRow("dpcm") << "ChkMuteDpcm" << int{kDpcmBit};
+  }
+  void muteButtonsReachThePlayer() {
+    QFETCH(QString, button);
+    QFETCH(int, bit);
+    QVERIFY(window->Play(ThreeSongs(), 1));
+    auto* box = window->findChild<QCheckBox*>(button);
+    QVERIFY(box != nullptr);
+    box->click();
+    QCOMPARE(window->Source().MutedVoices(), bit);
+    Pull(window->Source(), 100);
+    const double rms = test::Rms(Left(Pull(window->Source(), 200)));
+    QVERIFY2(bit == kSquare1Bit ? rms < 20 : rms > 1000, qPrintable(QString::number(rms)));
+    box->click();
+    QCOMPARE(window->Source().MutedVoices(), 0);
+  }
+
+  void mutesHoldAcrossSongsAndImages() {
+    window->findChild<QCheckBox*>("ChkMuteSquare1")->click();
+    QVERIFY(window->Play(ThreeSongs(), 1));
+    Pull(window->Source(), 100);
+    QVERIFY(test::Rms(Left(Pull(window->Source(), 200))) < 20);
+    spin->setValue(2);
+    Pull(window->Source(), 100);
+    QVERIFY(test::Rms(Left(Pull(window->Source(), 200))) < 20);
+    QVERIFY(window->Play(test::ToneBySong({0x50}).image(), 1));
+    Pull(window->Source(), 100);
+    QVERIFY(test::Rms(Left(Pull(window->Source(), 200))) < 20);
+  }
+
+  void theScopeAndTheTimeFollowWhatIsPlayed() {
+    QVERIFY(window->Play(ThreeSongs(), 1));
+    auto* scope = window->findChild<Oscilloscope*>("Scope");
+    auto* time = window->findChild<QLabel*>("LblTime");
+    Pull(window->Source(), 1100);
+    // The window's own timer hands the samples over.
+    QTRY_VERIFY_WITH_TIMEOUT(test::Rms(scope->Samples()) > 1000, 1000);
+    QCOMPARE(scope->Samples().size(), PlayerSampleSource::kScopeFrames);
+    QCOMPARE(time->text(), Q("0:01"));
+    window->Stop();
+    QCOMPARE(test::Rms(scope->Samples()), 0.0);
+  }
+
+  void withoutASoundDeviceOneMessageAndNothingPlays() {
+    output->unavailable = QString::fromUtf8(kMsgNoAudioDevice);
+    QVERIFY(!window->CanPlay());
+    QVERIFY(!window->Play(ThreeSongs(), 1));
+    QCOMPARE(messages->messages,
+             QStringList{Q("音声出力デバイスが見つからないため再生できません")});
+    QVERIFY(messages->errors.isEmpty());
+    QCOMPARE(output->starts, 0);
+    QVERIFY(!window->IsPlaying());
+    QVERIFY(!window->isVisible());
+  }
+
+  void aDeviceThatRefusesToStartGivesTheSameMessage() {
+    output->refuse = true;
+    QVERIFY(window->CanPlay());
+    QVERIFY(!window->Play(ThreeSongs(), 1));
+    QCOMPARE(messages->messages, QStringList{QString::fromUtf8(kMsgNoAudioDevice)});
+    QVERIFY(!window->IsPlaying());
+    QVERIFY(Pull(window->Source(), 10).empty());
+  }
+
+  void aSongOrImageThatCannotPlayIsAnErrorAndTheSongGoesOn_data() {
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<int>("song");
+    QTest::addColumn<QString>("error");
+    const auto bytes = [](const Bytes& b) {
+      return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
+    };
+    QTest::newRow("past the count") << bytes(ThreeSongs()) << 4 << Q("曲番号は1から3までです");
+    QTest::newRow("song 0") << bytes(ThreeSongs()) << 0 << Q("曲番号は1から3までです");
+    QTest::newRow("no NSF") << QByteArray(0x100, 'x') << 1 << Q("NSFを再生できません: ");
+  }
+  void aSongOrImageThatCannotPlayIsAnErrorAndTheSongGoesOn() {
+    QFETCH(QByteArray, image);
+    QFETCH(int, song);
+    QFETCH(QString, error);
+    QVERIFY(window->Play(ThreeSongs(), 2));
+    const Bytes bad(image.begin(), image.end());
+    QVERIFY(!window->Play(bad, song));
+    QCOMPARE(messages->errors.size(), 1);
+    QVERIFY2(messages->errors[0].startsWith(error), qPrintable(messages->errors[0]));
+    QCOMPARE(spin->value(), 2);
+    QVERIFY(qAbs(PulledPitch(window->Source()) - SquareHz(0x7E)) < SquareHz(0x7E) * 0.02);
+  }
+
+  void closingTheWindowStops() {
+    QVERIFY(window->Play(ThreeSongs(), 1));
+    window->close();
+    QVERIFY(!window->IsPlaying());
+    QCOMPARE(output->source, nullptr);
+  }
+
+  void playTimeText_data() {
+    QTest::addColumn<int>("ms");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("start") << 0 << "0:00";
+    QTest::newRow("under a second") << 999 << "0:00";
+    QTest::newRow("a minute and one") << 61000 << "1:01";
+    QTest::newRow("ten minutes") << 600000 << "10:00";
+  }
+  void playTimeText() {
+    QFETCH(int, ms);
+    QFETCH(QString, text);
+    QCOMPARE(PlayTimeText(ms), text);
+  }
+
+ private:
+  std::unique_ptr<FakeOutput> output;
+  std::unique_ptr<test::RecordedMessages> messages;
+  std::unique_ptr<PlayerWindow> window;
+  QSpinBox* spin = nullptr;
+};
+
+}  // namespace veltrano
+
+VELTRANO_GUI_TEST_MAIN(new veltrano::PlayerWindowTest)
+
+#include "PlayerWindowTest.moc"

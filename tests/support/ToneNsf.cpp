@@ -1,0 +1,81 @@
+#include "support/ToneNsf.h"
+
+namespace veltrano::test {
+
+namespace {
+
+constexpr double kNtscCpuHz = 1789773.0;
+constexpr int kPlayAddress = 0x8000;
+constexpr int kInitAddress = 0x8001;
+
+// Play is a bare RTS; init enables square 1 at full constant volume, sweep off.
+const std::vector<int> kPlayAndInitStart = {
+    0x60,              // play: RTS
+    0xA8,              // init: TAY            song index
+    0xA9, 0x01,        // LDA #$01
+    0x8D, 0x15, 0x40,  // STA $4015            square 1 on
+    0xA9, 0xBF,        // LDA #$BF
+    0x8D, 0x00, 0x40,  // STA $4000            duty 50%, no decay, volume 15
+    0xA9, 0x08,        // LDA #$08
+    0x8D, 0x01, 0x40,  // STA $4001            sweep off
+};
+
+TestNsf WithProgram(const std::vector<int>& program, int songCount) {
+  TestNsf nsf;
+  Bytes& image = nsf.image();
+  image[0x05] = 1;  // version
+  image[kSongCountOffset] = static_cast<std::uint8_t>(songCount);
+  image[0x07] = 1;  // first song
+  const int words[][2] = {{0x08, kSoundBase},
+                          {0x0A, kInitAddress},
+                          {0x0C, kPlayAddress},
+                          {0x6E, 16666}};  // a 60 Hz play rate in microseconds
+  for (const auto& [offset, value] : words) {
+    image[static_cast<size_t>(offset)] = static_cast<std::uint8_t>(value);
+    image[static_cast<size_t>(offset) + 1] = static_cast<std::uint8_t>(value >> 8);
+  }
+  Bytes code;
+  for (int b : program) code.push_back(static_cast<std::uint8_t>(b));
+  nsf.At(kPlayAddress, code);
+  nsf.Table(0x8A00, {kToneEffectAddress}).At(0x8A00, {1, 2, 3, 4, 5, 6, 7, 8});
+  nsf.At(kToneEffectAddress, {0x40, 0xFF});
+  return nsf;
+}
+
+std::vector<int> Joined(std::vector<int> head, const std::vector<int>& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+}  // namespace
+
+double SquareHz(int period) { return kNtscCpuHz / (16.0 * (period + 1)); }
+
+TestNsf ToneBySong(const std::vector<int>& periods) {
+  constexpr int kLookupSize = 12;  // the bytes from LDA table,Y to RTS
+  const int table = kPlayAddress + static_cast<int>(kPlayAndInitStart.size()) + kLookupSize;
+  std::vector<int> program =
+      Joined(kPlayAndInitStart,
+             {
+                 0xB9, table & 0xFF, table >> 8,  // LDA table,Y          period of the song
+                 0x8D, 0x02, 0x40,                // STA $4002
+                 0xA9, 0x00,                      // LDA #$00
+                 0x8D, 0x03, 0x40,                // STA $4003            high bits 0, start
+                 0x60,                            // RTS
+             });
+  return WithProgram(Joined(program, periods), static_cast<int>(periods.size()));
+}
+
+TestNsf ToneByDataByte(int address) {
+  return WithProgram(Joined(kPlayAndInitStart,
+                            {
+                                0xAD, address & 0xFF, address >> 8,  // LDA address
+                                0x8D, 0x02, 0x40,                    // STA $4002
+                                0xA9, 0x01,                          // LDA #$01
+                                0x8D, 0x03, 0x40,                    // STA $4003  high bits 1
+                                0x60,                                // RTS
+                            }),
+                     1);
+}
+
+}  // namespace veltrano::test

@@ -1,0 +1,24 @@
+#pragma once
+// NSF images of the Rockman 3-6 layout whose program is a few bytes of 6502 written for
+// the tests: init starts a constant square wave on square 1, play does nothing. So what
+// an emulator makes of them is known exactly: one tone of a known frequency.
+
+#include <vector>
+
+#include "support/TestNsf.h"
+
+namespace veltrano::test {
+
+// The frequency of the square channels for a timer period of the NTSC sound chip.
+double SquareHz(int period);
+
+// Song N plays period periods[N-1] (below 0x100); the header counts periods.size() songs.
+TestNsf ToneBySong(const std::vector<int>& periods);
+
+// Every song plays period 0x100 + the byte at `address`, read when init runs, so what is
+// heard follows the sound data. A sound effect at $8A08 (first byte 0x40) makes the
+// track table valid; its first byte is the one read when `address` is $8A08.
+inline constexpr int kToneEffectAddress = 0x8A08;
+TestNsf ToneByDataByte(int address = kToneEffectAddress);
+
+}  // namespace veltrano::test

@@ -1,0 +1,90 @@
+#pragma once
+// What the player window hears: the emulator's samples as a device an audio sink pulls
+// from, and the sink itself behind an interface, so that playing can be tested (and a
+// machine without sound can say so) without a sound device.
+
+#include <QIODevice>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "sound/RockmanNsfConst.h"
+
+class QAudioSink;
+
+namespace veltrano {
+
+class NsfPlayer;
+
+// Interleaved 16-bit stereo at 44.1 kHz, for as long as a song plays; nothing when none
+// does. The sink may pull on its own thread, so every member takes the lock.
+class PlayerSampleSource : public QIODevice {
+ public:
+  // Frames the oscilloscope shows: about 46 ms.
+  static constexpr size_t kScopeFrames = 2048;
+
+  explicit PlayerSampleSource(QObject* parent = nullptr);
+  ~PlayerSampleSource() override;
+
+  // A new player on a copy of the image, at `song`, keeping the voices muted so far.
+  // Throws Exception when the image cannot be played or the song is out of range; what
+  // played before then goes on.
+  void Play(ConstByteSpan image, int song);
+  // Another song of the image playing now (or last played). Throws like Play.
+  void ChangeSong(int song);
+  void Stop();
+
+  bool Playing() const;
+  bool HasImage() const;
+  int SongCount() const;
+  int PlayedMilliseconds() const;
+  void MuteVoices(int mask);
+  int MutedVoices() const;
+  // The last kScopeFrames frames pulled, left and right mixed, oldest first.
+  std::vector<std::int16_t> ScopeSamples() const;
+
+  bool isSequential() const override { return true; }
+  qint64 bytesAvailable() const override;
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override;
+  qint64 writeData(const char* data, qint64 maxSize) override;
+
+ private:
+  void KeepForScope(const std::int16_t* stereo, size_t frames);
+
+  mutable std::mutex mutex_;
+  std::unique_ptr<NsfPlayer> player_;
+  bool playing_ = false;
+  int mutedVoices_ = 0;
+  std::vector<std::int16_t> scope_;
+  size_t scopeNext_ = 0;
+};
+
+// Where the samples are heard.
+class SoundOutput {
+ public:
+  virtual ~SoundOutput() = default;
+  // Empty when sound can be played; otherwise the message that tells why not.
+  virtual QString Unavailable() const = 0;
+  // Starts pulling from source; false when the device refuses.
+  virtual bool Start(QIODevice* source) = 0;
+  virtual void Stop() = 0;
+};
+
+// The default output device through Qt Multimedia.
+class QtSoundOutput : public SoundOutput {
+ public:
+  QtSoundOutput();
+  ~QtSoundOutput() override;
+  QString Unavailable() const override;
+  bool Start(QIODevice* source) override;
+  void Stop() override;
+
+ private:
+  std::unique_ptr<QAudioSink> sink_;
+};
+
+}  // namespace veltrano
