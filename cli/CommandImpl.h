@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "sound/RockmanNsfConst.h"
+
 namespace veltrano::cli {
 
 using Args = std::vector<std::string>;
@@ -20,10 +22,15 @@ struct UsageError {};
 // One function per command; arguments as counted by the dispatcher's table.
 void Tracks(const Args& args, std::ostream& out);
 void ModDefs(const Args& args, std::ostream& out);
-void Write(const Args& args, std::ostream& out);
+// Warnings go to err; the command goes on after them.
+void Write(const Args& args, std::ostream& out, std::ostream& err);
 void Build(const Args& args, std::ostream& out);
 void Rom(const Args& args, std::ostream& out);
 void Decode(const Args& args, std::ostream& out);
 void Export(const Args& args, std::ostream& out);
+void Map(const Args& args, std::ostream& out);
+
+// "music", "se" or "null", as the tracks command lists them.
+const char* KindWord(TrackKind kind);
 
 }  // namespace veltrano::cli

@@ -9,8 +9,6 @@
 
 namespace veltrano::cli {
 
-namespace {
-
 const char* KindWord(TrackKind kind) {
   switch (kind) {
     case TrackKind::Music: return "music";
@@ -19,8 +17,6 @@ const char* KindWord(TrackKind kind) {
   }
   return "";
 }
-
-}  // namespace
 
 void Tracks(const Args& args, std::ostream& out) {
   LoadNsf(args[0]);
