@@ -36,10 +36,10 @@ void OutOnly(const Args& args, std::ostream& out, std::ostream&) {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"tracks", 1, 1, OutOnly<Tracks>}, {"decode", 2, 3, OutOnly<Decode>},
+      {"tracks", 1, 1, OutOnly<Tracks>},   {"decode", 2, 3, OutOnly<Decode>},
       {"moddefs", 1, 2, OutOnly<ModDefs>}, {"write", 4, 5, Write},
-      {"build", 3, 3, OutOnly<Build>},   {"rom", 4, 4, OutOnly<Rom>},
-      {"export", 2, 2, OutOnly<Export>}, {"map", 1, 1, OutOnly<Map>},
+      {"build", 3, 3, OutOnly<Build>},     {"rom", 4, 4, OutOnly<Rom>},
+      {"export", 2, 2, OutOnly<Export>},   {"map", 1, 1, OutOnly<Map>},
   };
   return commands;
 }

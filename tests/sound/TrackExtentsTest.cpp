@@ -1,5 +1,3 @@
-#include "sound/TrackExtents.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,6 +5,7 @@
 
 #include "sound/Errors.h"
 #include "sound/TrackDecode.h"
+#include "sound/TrackExtents.h"
 #include "sound/TrackTable.h"
 #include "support/TestNsf.h"
 #include "support/TrackGenerator.h"
@@ -25,8 +24,8 @@ constexpr int kDefsOwner = kDefinitionsOwner;
 TestNsf BackToBack() {
   TestNsf nsf;
   nsf.Table(0x8A49, {0x8A59, 0x8A67, 0})
-      .At(0x8A59, {0x00, 0x8A, 0x62, 0x8A, 0x64, 0x8A, 0x65, 0x8A, 0x66, 0x20, 0x17, 0x17, 0x17,
-                   0x17})
+      .At(0x8A59,
+          {0x00, 0x8A, 0x62, 0x8A, 0x64, 0x8A, 0x65, 0x8A, 0x66, 0x20, 0x17, 0x17, 0x17, 0x17})
       .At(0x8A67, {0x0A, 0x00, 0x05, 0x03, 0x00, 0x80, 0x01, 0x2C, 0x10, 0xFF});
   return nsf;
 }
@@ -50,8 +49,8 @@ TEST(MapSoundArea, FollowsJumpsIntoOtherTracksAndPastTheEndCommand) {
   nsf.Table(0x8A47, {0x8A47, 0x8A56})
       .At(0x8A47, {0x00, 0x8A, 0x50, 0x8A, 0x53, 0x8A, 0x54, 0x8A, 0x55, 0x20, 0x21, 0x17, 0x17,
                    0x17, 0x17})
-      .At(0x8A56, {0x00, 0x8A, 0x5F, 0x8A, 0x64, 0x8A, 0x65, 0x8A, 0x66, 0x20, 0x16, 0x8A, 0x51,
-                   0x17, 0x17, 0x17, 0x0E, 0x02, 0x8B, 0x00, 0x17})
+      .At(0x8A56, {0x00, 0x8A, 0x5F, 0x8A, 0x64, 0x8A, 0x65, 0x8A, 0x66, 0x20, 0x16,
+                   0x8A, 0x51, 0x17, 0x17, 0x17, 0x0E, 0x02, 0x8B, 0x00, 0x17})
       .At(0x8B00, {0x22, 0x17});
   const SoundAreaMap map = MapSoundArea(nsf.image());
   EXPECT_EQ(map.ranges, (std::vector<AreaRange>{{0x8A47, 0x8A51, {0}, kMusic},
@@ -89,20 +88,41 @@ TEST(MapSoundArea, AFailingWalkIsReportedWithTheDecodersMessageAndCountsNoBytes)
     const char* message;
     bool decoderFails;
   } cases[] = {
-      {"undefined music opcode", 0x8A49, {0x00, 0x8A, 0x52, 0, 0, 0, 0, 0, 0, 0x19},
-       "ラベル位置検索中に$0AD2で未定義命令を検出しました:19", true},
-      {"unknown control command", 0x8A49, {0x0A, 0x04},
-       "ラベル位置検索中に$0ACAで不明な制御命令を検出しました:04", true},
-      {"unknown output command", 0x8A49, {0x0A, 0x00, 0x05, 0x01, 0x20},
-       "ラベル位置検索中に$0ACDで不明な出力命令を検出しました:20", true},
-      {"stream past the end of the image", 0x8F76, {0x00, 0x8F, 0x7F, 0, 0, 0, 0, 0, 0, 0x20},
-       "ラベル位置検索中に$1000でNSFファイルの終端を越えました", true},
-      {"header past the end of the image", 0x8F7A, {0x00},
-       "ラベル位置検索中に$1000でNSFファイルの終端を越えました", true},
-      {"jump outside the image", 0x8A49, {0x00, 0x8A, 0x52, 0, 0, 0, 0, 0, 0, 0x16, 0x90, 0x00, 0x17},
-       "ラベル位置検索中に$1080でNSFファイルの終端を越えました", false},
-      {"track outside the image", 0x9000, {},
-       "ラベル位置検索中に$1080でNSFファイルの終端を越えました", true},
+      {"undefined music opcode",
+       0x8A49,
+       {0x00, 0x8A, 0x52, 0, 0, 0, 0, 0, 0, 0x19},
+       "ラベル位置検索中に$0AD2で未定義命令を検出しました:19",
+       true},
+      {"unknown control command",
+       0x8A49,
+       {0x0A, 0x04},
+       "ラベル位置検索中に$0ACAで不明な制御命令を検出しました:04",
+       true},
+      {"unknown output command",
+       0x8A49,
+       {0x0A, 0x00, 0x05, 0x01, 0x20},
+       "ラベル位置検索中に$0ACDで不明な出力命令を検出しました:20",
+       true},
+      {"stream past the end of the image",
+       0x8F76,
+       {0x00, 0x8F, 0x7F, 0, 0, 0, 0, 0, 0, 0x20},
+       "ラベル位置検索中に$1000でNSFファイルの終端を越えました",
+       true},
+      {"header past the end of the image",
+       0x8F7A,
+       {0x00},
+       "ラベル位置検索中に$1000でNSFファイルの終端を越えました",
+       true},
+      {"jump outside the image",
+       0x8A49,
+       {0x00, 0x8A, 0x52, 0, 0, 0, 0, 0, 0, 0x16, 0x90, 0x00, 0x17},
+       "ラベル位置検索中に$1080でNSFファイルの終端を越えました",
+       false},
+      {"track outside the image",
+       0x9000,
+       {},
+       "ラベル位置検索中に$1080でNSFファイルの終端を越えました",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -202,14 +222,14 @@ TEST(CheckOverwrite, NamesWhatAWriteWouldOverwrite) {
     std::vector<OverwrittenOwner> owners;
     int pastEnd;
   } cases[] = {
-      {0x8A59, 14, 0, {}, 0},             // the track in its own bytes
-      {0x8A59, 10, 0, {}, 0},             // shrunk
-      {0x8A59, 16, 0, {{1, 2}}, 0},       // grown into the next track
-      {0x8A59, 14, -1, {{0, 14}}, 0},     // another track's text at track 0's address
-      {0x8A59, 14, 1, {{0, 14}}, 0},      // track 1 is not at that address
-      {0x8A67, 12, 1, {}, 2},             // the last track grown past the data
-      {0x8A71, 4, -1, {}, 4},             // behind all data
-      {0x8A67, 0, -1, {}, 0},             // a null track writes nothing
+      {0x8A59, 14, 0, {}, 0},          // the track in its own bytes
+      {0x8A59, 10, 0, {}, 0},          // shrunk
+      {0x8A59, 16, 0, {{1, 2}}, 0},    // grown into the next track
+      {0x8A59, 14, -1, {{0, 14}}, 0},  // another track's text at track 0's address
+      {0x8A59, 14, 1, {{0, 14}}, 0},   // track 1 is not at that address
+      {0x8A67, 12, 1, {}, 2},          // the last track grown past the data
+      {0x8A71, 4, -1, {}, 4},          // behind all data
+      {0x8A67, 0, -1, {}, 0},          // a null track writes nothing
       {0x8A50, 0x30, -1, {{kDefsOwner, 9}, {0, 14}, {1, 10}}, 15},
   };
   for (const auto& c : cases) {
