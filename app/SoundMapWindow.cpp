@@ -100,16 +100,13 @@ QString SoundMapWindow::ownerName(int owner) const {
 
 QString SoundMapWindow::describeAddress(int address) const {
   if (address < 0) return {};
-  const SoundAreaMap& map = strip_->map();
   const QString place = AddressText(address) + " ";
-  for (const AreaRange& range : map.ranges) {
-    if (address < range.start || address >= range.end) continue;
+  if (const AreaRange* range = strip_->rangeAt(address)) {
     QStringList names;
-    for (const int owner : range.owners) names.append(ownerName(owner));
+    for (const int owner : range->owners) names.append(ownerName(owner));
     return place + names.join(QStringLiteral("・"));
   }
-  const bool beforeData = map.ranges.empty() || address < map.ranges.front().start;
-  if (beforeData || address >= map.imageEnd) return place + QStringLiteral("データ外");
+  if (strip_->isOutsideData(address)) return place + QStringLiteral("データ外");
   return place + QStringLiteral("空き");
 }
 

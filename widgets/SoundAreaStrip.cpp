@@ -71,9 +71,12 @@ QColor SoundAreaStrip::colourAt(int address) const {
     if (selectedTrack_ >= 0 && Owns(*range, selectedTrack_)) return kSelectedColour;
     return range->owners.size() > 1 ? kSharedColour : kindColour(range->kind);
   }
+  return isOutsideData(address) ? kOutsideDataColour : kindColour(AreaKind::Free);
+}
+
+bool SoundAreaStrip::isOutsideData(int address) const {
   const bool beforeData = map_.ranges.empty() || address < map_.ranges.front().start;
-  if (beforeData || address >= map_.imageEnd) return kOutsideDataColour;
-  return kindColour(AreaKind::Free);
+  return beforeData || address >= map_.imageEnd;
 }
 
 QSize SoundAreaStrip::sizeHint() const { return {512, kStripHeight}; }

@@ -27,6 +27,10 @@ class SoundAreaStrip : public QWidget {
   int addressAt(int x) const;
   // The colour in which an address is painted.
   QColor colourAt(int address) const;
+  // The range that holds address, or nullptr.
+  const AreaRange* rangeAt(int address) const;
+  // Below the first range (the driver, the track table) or past the end of the image.
+  bool isOutsideData(int address) const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -42,7 +46,6 @@ class SoundAreaStrip : public QWidget {
   void leaveEvent(QEvent* event) override;
 
  private:
-  const AreaRange* rangeAt(int address) const;
   int columnOf(int address) const;
 
   SoundAreaMap map_;
