@@ -28,11 +28,13 @@ void Show(const Outcome& outcome, std::ostream& out);
 // One function per command; arguments as counted by the dispatcher's table.
 void Tracks(const Args& args, std::ostream& out);
 void ModDefs(const Args& args, std::ostream& out);
-void Write(const Args& args, std::ostream& out);
+// Warnings go to err; the command goes on after them.
+void Write(const Args& args, std::ostream& out, std::ostream& err);
 void Build(const Args& args, std::ostream& out);
 void Rom(const Args& args, std::ostream& out);
 void Decode(const Args& args, std::ostream& out);
 void Export(const Args& args, std::ostream& out);
 void Render(const Args& args, std::ostream& out);
+void Map(const Args& args, std::ostream& out);
 
 }  // namespace veltrano::cli

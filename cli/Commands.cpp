@@ -16,24 +16,33 @@ constexpr const char* kUsage =
     "  veltrano-cli decode  NSF INDEX [DIR]\n"
     "  veltrano-cli moddefs NSF [FILE]\n"
     "  veltrano-cli export  NSF DIR\n"
-    "  veltrano-cli write   NSF ADDRESS TRACKFILE OUT\n"
+    "  veltrano-cli write   NSF ADDRESS TRACKFILE OUT [--no-overwrite]\n"
     "  veltrano-cli build   NSF LISTFILE OUT\n"
     "  veltrano-cli rom     NSF TYPE ROM OUT\n"
     "  veltrano-cli render  NSF SONG OUT.wav [SECONDS]\n"
+    "  veltrano-cli map     NSF\n"
     "  veltrano-cli --help | --version\n";
 
 struct Command {
   const char* name;
   size_t minArgs;
   size_t maxArgs;
-  std::function<void(const Args&, std::ostream&)> run;
+  std::function<void(const Args&, std::ostream& out, std::ostream& err)> run;
 };
+
+// A command that prints nothing but its result and its failure.
+template <void (*Run)(const Args&, std::ostream&)>
+void OutOnly(const Args& args, std::ostream& out, std::ostream&) {
+  Run(args, out);
+}
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"tracks", 1, 1, Tracks}, {"decode", 2, 3, Decode}, {"moddefs", 1, 2, ModDefs},
-      {"write", 4, 4, Write},   {"build", 3, 3, Build},   {"rom", 4, 4, Rom},
-      {"export", 2, 2, Export}, {"render", 3, 4, Render},
+      {"tracks", 1, 1, OutOnly<Tracks>},   {"decode", 2, 3, OutOnly<Decode>},
+      {"moddefs", 1, 2, OutOnly<ModDefs>}, {"write", 4, 5, Write},
+      {"build", 3, 3, OutOnly<Build>},     {"rom", 4, 4, OutOnly<Rom>},
+      {"export", 2, 2, OutOnly<Export>},   {"render", 3, 4, OutOnly<Render>},
+      {"map", 1, 1, OutOnly<Map>},
   };
   return commands;
 }
@@ -45,7 +54,7 @@ int Usage(std::ostream& err) {
 
 int Run(const Command& command, const Args& args, std::ostream& out, std::ostream& err) {
   try {
-    command.run(args, out);
+    command.run(args, out, err);
     return 0;
   } catch (const UsageError&) {
     return Usage(err);

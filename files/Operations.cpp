@@ -9,6 +9,7 @@
 #include "sound/Errors.h"
 #include "sound/Messages.h"
 #include "sound/ModDefs.h"
+#include "sound/TrackExtents.h"
 #include "sound/TrackTable.h"
 
 namespace veltrano {
@@ -64,6 +65,16 @@ Outcome CheckWriteAddress(const std::string& addressText) {
   int address = 0;
   if (!ReadWriteAddress(addressText, address)) return Refused(kMsgInvalidAddress);
   return {};
+}
+
+TrackWritePreview PreviewTrackWrite(const std::string& addressText, const std::string& trackFile) {
+  int address = 0;
+  if (!ReadWriteAddress(addressText, address)) return {Refused(kMsgInvalidAddress), ""};
+  const TrackWriteCheck check = CheckTrackWrite(trackFile, address - kSoundBase,
+                                                ListedTrackAt(NsfImage(), address));
+  if (!check.hasHeader) return {Refused(WithFileName(trackFile, kMsgNoTrackHeader)), ""};
+  if (check.warning.empty()) return {};
+  return {{}, OverwriteWarningText(check.warning)};
 }
 
 Outcome WriteTrackFile(const std::string& addressText, const std::string& trackFile) {

@@ -38,6 +38,14 @@ Outcome ExportAll(const std::string& folder);
 
 // Whether the text (hex digits without "$") is an address a track can be written at.
 Outcome CheckWriteAddress(const std::string& addressText);
+// What writing trackFile at the address would overwrite, assembled into a scratch copy
+// only: the warning text (empty when it damages nothing), or the refusal WriteTrackFile
+// would give.
+struct TrackWritePreview {
+  Outcome outcome;
+  std::string warning;
+};
+TrackWritePreview PreviewTrackWrite(const std::string& addressText, const std::string& trackFile);
 // Assembles trackFile into the loaded NSF at the address; the image in memory changes only
 // when the whole track assembled.
 Outcome WriteTrackFile(const std::string& addressText, const std::string& trackFile);

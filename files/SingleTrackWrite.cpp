@@ -43,4 +43,15 @@ bool WriteTrackAt(const std::string& fileName, int offset) {
   return true;
 }
 
+TrackWriteCheck CheckTrackWrite(const std::string& fileName, int offset, int ownTrack) {
+  const ByteSpan window = WritableSoundData(NsfImage()).first(WritableSize());
+  Bytes scratch(window.begin(), window.end());
+  TrackWriteCheck check;
+  check.length = EncodeTrack(fileName, offset, scratch);
+  check.hasHeader = check.length >= 0;
+  if (check.hasHeader)
+    check.warning = CheckOverwrite(NsfImage(), offset + kSoundBase, check.length, ownTrack);
+  return check;
+}
+
 }  // namespace veltrano

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "sound/TrackExtents.h"
+
 namespace veltrano {
 
 // The write address as the main window's edit box holds it (hex digits without "$").
@@ -15,5 +17,15 @@ bool ReadWriteAddress(const std::string& text, int& address);
 // track assembled: on false or on any error NsfImage is unchanged. A track that would run
 // past the end of NsfImage or past $FFFF is refused with the size message.
 bool WriteTrackAt(const std::string& fileName, int offset);
+
+// What WriteTrackAt(fileName, offset) would do, assembled into a scratch copy only:
+// NsfImage stays unchanged. ownTrack is the track the text stands for (its old bytes are
+// no damage when it is listed at that address), -1 for none. Throws as WriteTrackAt does.
+struct TrackWriteCheck {
+  bool hasHeader = false;
+  int length = 0;
+  OverwriteWarning warning;
+};
+TrackWriteCheck CheckTrackWrite(const std::string& fileName, int offset, int ownTrack);
 
 }  // namespace veltrano

@@ -1,10 +1,11 @@
 // Arbitrary bytes as an NSF: the layout check, the track table, every listed track
-// decoded and the modulation definitions, all in memory.
+// decoded, the modulation definitions and the sound-area map, all in memory.
 #include <cstdint>
 
 #include "sound/Errors.h"
 #include "sound/ModDefs.h"
 #include "sound/TrackDecode.h"
+#include "sound/TrackExtents.h"
 #include "sound/TrackTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
@@ -29,5 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     ModDefLines(image, lines);
   } catch (const Exception&) {
   }
+  // Ranges ascending, apart, each owned and inside the image; the data ends behind the last.
+  const SoundAreaMap map = MapSoundArea(image);
+  int previousEnd = kSoundBase;
+  for (const AreaRange& range : map.ranges) {
+    if (range.start < previousEnd || range.end <= range.start || range.end > map.imageEnd ||
+        range.owners.empty())
+      __builtin_trap();
+    previousEnd = range.end;
+  }
+  if (!map.ranges.empty() && map.dataEnd != previousEnd) __builtin_trap();
+  CheckOverwrite(image, map.dataEnd - 8, 16, 0);
   return 0;
 }

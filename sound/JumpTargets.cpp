@@ -45,6 +45,10 @@ int FindJumpTarget(int target) {
   return -1;
 }
 
+int JumpTargetCount() { return jumpTargetCount; }
+
+int JumpTargetTable(int slot) { return jumpTargetTable.at(static_cast<size_t>(slot)); }
+
 int JumpTargetFlags(int slot) { return jumpTargetFlags.at(static_cast<size_t>(slot)); }
 
 void SetJumpTargetFlags(int slot, int flags) {

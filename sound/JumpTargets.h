@@ -19,6 +19,9 @@ void ResetJumpTargets();
 int AddJumpTarget(int target, int commandOffset);
 // The slot that holds target, or -1.
 int FindJumpTarget(int target);
+// The targets registered so far, slot by slot.
+int JumpTargetCount();
+int JumpTargetTable(int slot);
 // The toggle flags of the last 12-15 command scanned that jumps to the slot's target,
 // or -1 when none does.
 int JumpTargetFlags(int slot);

@@ -28,6 +28,9 @@ struct MusicOpcode {
 
 inline constexpr int kMusicOpcodes = 0x20;  // 0x20 and above are note or rest bytes
 inline constexpr std::uint8_t kMusicEnd = 0x17;
+// A track's header: the kind byte 00, then the big-endian address of each channel stream.
+inline constexpr int kMusicChannels = 4;
+inline constexpr int kMusicHeaderSize = 1 + 2 * kMusicChannels;
 
 extern const std::array<MusicOpcode, kMusicOpcodes> MusicOpcodeTable;
 

@@ -27,7 +27,8 @@ TEST(CliWrite, AssemblesTheTrackAtTheAddressAndSavesTheWholeImage) {
   const auto run = RunCli({"write", dir / "x.nsf", "8a08", dir / "t.txt", dir / "out.nsf"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, dir / "out.nsf\n");
-  EXPECT_EQ(run.err, "");
+  // The only track grows past the end of the data: told, and written all the same.
+  EXPECT_EQ(run.err, "データの終端$8A0Aを8バイト越えます\n");
   TestNsf expected = OneEffect();
   expected.At(0x8A08, {0x0B, 0x01, 0x07, 0x8A, 0x09, 0x02, 0x01, 0x00, 0x40, 0xFF});
   EXPECT_EQ(test::ReadFileBytes(dir / "out.nsf"), expected.image());

@@ -1,0 +1,35 @@
+#pragma once
+// The question before a single-track write that would overwrite another track, the
+// definitions or run past the end of the data: "続行" or "キャンセル", キャンセル by default.
+
+#include <QString>
+
+class QWidget;
+
+namespace veltrano {
+
+struct OverwriteWarning;
+
+class OverwriteQuestions {
+ public:
+  virtual ~OverwriteQuestions() = default;
+  // True for "続行".
+  virtual bool askToContinue(QWidget* parent, const QString& text) = 0;
+};
+
+// A message box, modal to its parent.
+class QtOverwriteQuestions : public OverwriteQuestions {
+ public:
+  bool askToContinue(QWidget* parent, const QString& text) override;
+};
+
+inline constexpr const char* kContinueButton = "続行";
+inline constexpr const char* kCancelButton = "キャンセル";
+inline constexpr const char* kContinueQuestion = "続行しますか？";
+
+// True when the write may go on: it overwrites nothing, or the user chose "続行". The
+// question is the warning's lines, then "続行しますか？".
+bool ConfirmTrackWrite(QWidget* parent, OverwriteQuestions& questions,
+                       const OverwriteWarning& warning);
+
+}  // namespace veltrano

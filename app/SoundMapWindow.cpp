@@ -1,0 +1,135 @@
+#include "app/SoundMapWindow.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "sound/Errors.h"
+#include "sound/Numbers.h"
+#include "sound/TrackExtents.h"
+#include "sound/TrackTable.h"
+#include "widgets/SoundAreaStrip.h"
+
+namespace veltrano {
+
+namespace {
+
+QString KindCaption(TrackKind kind) {
+  switch (kind) {
+    case TrackKind::Music: return QStringLiteral("曲");
+    case TrackKind::SoundEffect: return QStringLiteral("効果音");
+    case TrackKind::Null: return QStringLiteral("NULL");
+  }
+  return {};
+}
+
+QString AddressText(int address) {
+  return QStringLiteral("$") + QString::fromStdString(Hex4(address));
+}
+
+QString TrackNumber(int track) {
+  return QStringLiteral("トラック") + QString::fromStdString(Hex2(track));
+}
+
+// A track whose first byte lies outside the image has no kind.
+QString TrackName(ConstByteSpan image, int track) {
+  try {
+    return TrackNumber(track) + "(" + KindCaption(GetTrackKind(image, track)) + ")";
+  } catch (const Exception&) {
+    return TrackNumber(track);
+  }
+}
+
+int OwnedBytes(const SoundAreaMap& map, int owner) {
+  int bytes = 0;
+  for (const AreaRange& range : map.ranges)
+    for (const int o : range.owners)
+      if (o == owner) bytes += range.size();
+  return bytes;
+}
+
+int TotalOf(const std::vector<AreaRange>& ranges) {
+  int total = 0;
+  for (const AreaRange& range : ranges) total += range.size();
+  return total;
+}
+
+}  // namespace
+
+SoundMapWindow::SoundMapWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
+  setWindowTitle(QStringLiteral("サウンド領域マップ"));
+  strip_ = new SoundAreaStrip(this);
+  address_ = new QLabel(this);
+  selection_ = new QLabel(this);
+  totals_ = new QLabel(this);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(strip_);
+  layout->addWidget(address_);
+  layout->addWidget(selection_);
+  layout->addWidget(totals_);
+  strip_->setHoverHandler([this](int address) { showAddress(address); });
+  resize(560, sizeHint().height());
+}
+
+void SoundMapWindow::refresh(ConstByteSpan image) {
+  SoundAreaMap map;
+  trackNames_.clear();
+  try {
+    map = MapSoundArea(image);
+    const int listed = static_cast<int>(ScanTrackTable(image).size());
+    for (int track = 0; track < listed; ++track) trackNames_.append(TrackName(image, track));
+  } catch (const InvalidNsfException&) {
+    map = SoundAreaMap{};
+  }
+  strip_->setMap(map);
+  totals_->setText(QStringLiteral("使用 %1バイト / 空き %2バイト / $FFFFまで残り %3バイト")
+                       .arg(TotalOf(map.ranges))
+                       .arg(TotalOf(map.gaps))
+                       .arg(map.bytesLeft()));
+  showSelection();
+}
+
+void SoundMapWindow::setSelectedTrack(int track) {
+  strip_->setSelectedTrack(track);
+  showSelection();
+}
+
+QString SoundMapWindow::ownerName(int owner) const {
+  if (owner == kDefinitionsOwner) return QStringLiteral("モジュレーション定義");
+  return owner < trackNames_.size() ? trackNames_[owner] : TrackNumber(owner);
+}
+
+QString SoundMapWindow::describeAddress(int address) const {
+  if (address < 0) return {};
+  const QString place = AddressText(address) + " ";
+  if (const AreaRange* range = strip_->rangeAt(address)) {
+    QStringList names;
+    for (const int owner : range->owners) names.append(ownerName(owner));
+    return place + names.join(QStringLiteral("・"));
+  }
+  if (strip_->isOutsideData(address)) return place + QStringLiteral("データ外");
+  return place + QStringLiteral("空き");
+}
+
+void SoundMapWindow::showAddress(int address) { address_->setText(describeAddress(address)); }
+
+void SoundMapWindow::showSelection() {
+  const int track = strip_->selectedTrack();
+  if (track < 0 || track >= trackNames_.size()) {
+    selection_->clear();
+    return;
+  }
+  QString text = QStringLiteral("選択中: ") + trackNames_[track];
+  for (const FailedOwner& failed : strip_->map().failed)
+    if (failed.owner == track) {
+      selection_->setText(text + QStringLiteral(" 解析失敗: ") +
+                          QString::fromStdString(failed.message));
+      return;
+    }
+  selection_->setText(text + QStringLiteral(" %1バイト").arg(OwnedBytes(strip_->map(), track)));
+}
+
+QString SoundMapWindow::addressText() const { return address_->text(); }
+QString SoundMapWindow::selectionText() const { return selection_->text(); }
+QString SoundMapWindow::totalsText() const { return totals_->text(); }
+
+}  // namespace veltrano

@@ -1,0 +1,45 @@
+#pragma once
+// The small window of the sound-area map: the strip, the address under the mouse, the
+// selected track and the totals. Not modal; the main window refreshes it after every write.
+
+#include <QStringList>
+#include <QWidget>
+
+#include "sound/RockmanNsfConst.h"
+
+class QLabel;
+
+namespace veltrano {
+
+class SoundAreaStrip;
+
+class SoundMapWindow : public QWidget {
+ public:
+  explicit SoundMapWindow(QWidget* parent = nullptr);
+
+  // Maps the image anew; an image too short for its track table shows an empty map.
+  void refresh(ConstByteSpan image);
+  // -1 for none.
+  void setSelectedTrack(int track);
+
+  SoundAreaStrip* strip() const { return strip_; }
+  // "$8A60 トラック00(曲)", "$8A60 空き", "$8000 データ外"; empty for -1.
+  QString describeAddress(int address) const;
+  QString addressText() const;
+  QString selectionText() const;
+  QString totalsText() const;
+
+ private:
+  void showAddress(int address);
+  void showSelection();
+  QString ownerName(int owner) const;
+
+  SoundAreaStrip* strip_ = nullptr;
+  QLabel* address_ = nullptr;
+  QLabel* selection_ = nullptr;
+  QLabel* totals_ = nullptr;
+  // "トラック00(曲)" for every listed track, from the last refresh.
+  QStringList trackNames_;
+};
+
+}  // namespace veltrano

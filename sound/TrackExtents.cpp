@@ -1,0 +1,255 @@
+#include "sound/TrackExtents.h"
+
+#include <algorithm>
+#include <cassert>
+#include <map>
+
+#include "sound/Errors.h"
+#include "sound/JumpTargets.h"
+#include "sound/Messages.h"
+#include "sound/MusicCode.h"
+#include "sound/MusicDecoder.h"
+#include "sound/Numbers.h"
+#include "sound/SoundEffectCode.h"
+#include "sound/SoundEffectDecoder.h"
+#include "sound/TrackTable.h"
+
+namespace veltrano {
+
+namespace {
+
+// One flag per byte of the window $8000-$FFFF, index = address - $8000.
+using ByteSet = std::vector<bool>;
+
+// The owners that hold bytes, with their flags and kinds.
+struct OwnedBytes {
+  std::map<int, ByteSet> bytes;
+  std::map<int, AreaKind> kinds;
+};
+
+// Only the window is sound data: the byte-code holds 16-bit addresses, so a walk that
+// would go past $FFFF leaves the data.
+ConstByteSpan WindowData(ConstByteSpan image) {
+  const ConstByteSpan data = SoundData(image);
+  return data.first(std::min(data.size(), static_cast<size_t>(kSoundWindowSize)));
+}
+
+std::uint8_t At(ConstByteSpan data, int offset) {
+  assert(offset >= 0 && static_cast<size_t>(offset) < data.size());
+  return data[static_cast<size_t>(offset)];
+}
+
+void Mark(ByteSet& set, int offset, int length) {
+  assert(offset >= 0 && offset + length <= static_cast<int>(set.size()));
+  std::fill_n(set.begin() + offset, length, true);
+}
+
+// The channel stream at offset, which ScanMusicLabels has walked without error.
+void MarkMusicStream(ConstByteSpan data, int offset, ByteSet& set) {
+  for (int at = offset;;) {
+    const std::uint8_t opcode = At(data, at);
+    const int length = IsMusicNoteOrRest(opcode) ? 1 : MusicOpcodeTable[opcode].length;
+    assert(length > 0);
+    Mark(set, at, length);
+    if (opcode == kMusicEnd) return;
+    at += length;
+  }
+}
+
+// The steps from offset to the end command, which ScanSoundEffectLabels has walked.
+void MarkSoundEffectSteps(ConstByteSpan data, int offset, ByteSet& set) {
+  for (int at = offset;;) {
+    const std::uint8_t code = At(data, at);
+    if (code == kSoundEffectEnd) {
+      Mark(set, at, 1);
+      return;
+    }
+    const SoundEffectControl* control = FindSoundEffectControl(code);
+    assert(control != nullptr);
+    Mark(set, at, control->length);
+    const int pending = ChannelCount(At(data, at + control->length - 1));
+    at += control->length;
+    for (int n = 0; n < pending; ++n) {
+      const int length = OutputCommandLength[At(data, at)];
+      Mark(set, at, length);
+      at += length;
+    }
+  }
+}
+
+void WalkMusic(ConstByteSpan data, int offset, ByteSet& set) {
+  ScanMusicLabels(offset, data);
+  MarkMusicStream(data, offset, set);
+}
+
+void WalkSoundEffect(ConstByteSpan data, int offset, ByteSet& set) {
+  ScanSoundEffectLabels(offset, data);
+  MarkSoundEffectSteps(data, offset, set);
+}
+
+using Walk = void (*)(ConstByteSpan, int, ByteSet&);
+
+// Walks from every start, then from every jump target the walks registered that is not
+// yet counted; a target inside counted bytes adds nothing, and walking from it could start
+// on an operand byte.
+void WalkWithJumps(ConstByteSpan data, const std::vector<int>& starts, Walk walk, ByteSet& set) {
+  ResetJumpTargets();
+  for (const int start : starts) walk(data, start, set);
+  for (int slot = 0; slot < JumpTargetCount(); ++slot) {
+    const int target = JumpTargetTable(slot);
+    if (target >= 0 && target < static_cast<int>(set.size()) && set[static_cast<size_t>(target)])
+      continue;
+    walk(data, target, set);
+  }
+}
+
+AreaKind WalkTrack(ConstByteSpan data, int offset, ByteSet& set) {
+  if (WalkByte(data, offset) != 0) {
+    Mark(set, offset, 1);
+    WalkWithJumps(data, {offset + 1}, WalkSoundEffect, set);
+    return AreaKind::SoundEffect;
+  }
+  RequireWalkBytes(data, offset, kMusicHeaderSize);
+  Mark(set, offset, kMusicHeaderSize);
+  std::vector<int> channels;
+  for (int ch = 0; ch < kMusicChannels; ++ch) {
+    // As the decoder reads the header: a channel at $8000 or below is not walked.
+    const int channel = AddressOffsetAt(data, offset + 1 + 2 * ch);
+    if (channel > 0) channels.push_back(channel);
+  }
+  WalkWithJumps(data, channels, WalkMusic, set);
+  return AreaKind::Music;
+}
+
+// The definition table runs from its address up to track 0, in whole records.
+void MapDefinitions(ConstByteSpan image, ConstByteSpan data, OwnedBytes& owned,
+                    std::vector<FailedOwner>& failed) {
+  const int count = ModDefCount(image);
+  const int offset = ModDefTableAddress(image) - kSoundBase;
+  const int size = count * kModDefSize;
+  if (count < 0 || count >= kModDefNumbers || offset < 0 ||
+      offset + size > static_cast<int>(data.size())) {
+    failed.push_back({kDefinitionsOwner, kMsgInvalidData});
+    return;
+  }
+  if (count == 0) return;
+  ByteSet set(data.size());
+  Mark(set, offset, size);
+  owned.bytes.emplace(kDefinitionsOwner, std::move(set));
+  owned.kinds.emplace(kDefinitionsOwner, AreaKind::Definitions);
+}
+
+void MapTracks(const std::vector<int>& addresses, ConstByteSpan data, OwnedBytes& owned,
+               std::vector<FailedOwner>& failed) {
+  for (size_t i = 0; i < addresses.size(); ++i) {
+    if (addresses[i] == 0) continue;
+    const int track = static_cast<int>(i);
+    ByteSet set(data.size());
+    try {
+      const AreaKind kind = WalkTrack(data, addresses[i] - kSoundBase, set);
+      owned.bytes.emplace(track, std::move(set));
+      owned.kinds.emplace(track, kind);
+    } catch (const Exception& error) {
+      failed.push_back({track, error.what()});
+    }
+  }
+}
+
+// Runs of bytes with the same owners, from the flags of every owner.
+std::vector<AreaRange> MergeRanges(const OwnedBytes& owned, int size) {
+  std::vector<AreaRange> ranges;
+  std::vector<int> current;
+  for (int offset = 0; offset <= size; ++offset) {
+    std::vector<int> owners;
+    if (offset < size)
+      for (const auto& [owner, set] : owned.bytes)
+        if (set[static_cast<size_t>(offset)]) owners.push_back(owner);
+    if (owners == current) continue;
+    if (!current.empty()) ranges.back().end = offset + kSoundBase;
+    if (!owners.empty())
+      ranges.push_back({offset + kSoundBase, 0, owners, owned.kinds.at(owners.front())});
+    current = std::move(owners);
+  }
+  return ranges;
+}
+
+std::vector<AreaRange> GapsBetween(const std::vector<AreaRange>& ranges) {
+  std::vector<AreaRange> gaps;
+  for (size_t i = 1; i < ranges.size(); ++i)
+    if (ranges[i - 1].end < ranges[i].start)
+      gaps.push_back({ranges[i - 1].end, ranges[i].start, {}, AreaKind::Free});
+  return gaps;
+}
+
+int TrackTableEnd(ConstByteSpan image) {
+  return kSoundBase + kTrackTableOffset - kNsfHeaderSize + 2 * ReadTrackCount(image);
+}
+
+std::string OwnerName(int owner) {
+  return owner == kDefinitionsOwner ? "モジュレーション定義" : "トラック" + Hex2(owner);
+}
+
+}  // namespace
+
+std::vector<AreaRange> SoundAreaMap::Rows() const {
+  std::vector<AreaRange> rows = ranges;
+  rows.insert(rows.end(), gaps.begin(), gaps.end());
+  std::sort(rows.begin(), rows.end(),
+            [](const AreaRange& a, const AreaRange& b) { return a.start < b.start; });
+  return rows;
+}
+
+SoundAreaMap MapSoundArea(ConstByteSpan image) {
+  const std::vector<int> addresses = ScanTrackTable(image);
+  const ConstByteSpan data = WindowData(image);
+  SoundAreaMap map;
+  OwnedBytes owned;
+  if (!addresses.empty()) MapDefinitions(image, data, owned, map.failed);
+  MapTracks(addresses, data, owned, map.failed);
+  map.ranges = MergeRanges(owned, static_cast<int>(data.size()));
+  map.gaps = GapsBetween(map.ranges);
+  map.dataEnd = map.ranges.empty() ? TrackTableEnd(image) : map.ranges.back().end;
+  map.imageEnd = kSoundBase + static_cast<int>(data.size());
+  return map;
+}
+
+int ListedTrackAt(ConstByteSpan image, int address) {
+  const std::vector<int> addresses = ScanTrackTable(image);
+  const auto found = std::find(addresses.begin(), addresses.end(), address);
+  return found == addresses.end() ? -1 : static_cast<int>(found - addresses.begin());
+}
+
+OverwriteWarning CheckOverwrite(ConstByteSpan image, int address, int length, int ownTrack) {
+  const SoundAreaMap map = MapSoundArea(image);
+  const std::vector<int> addresses = ScanTrackTable(image);
+  const bool ownIsThere = ownTrack >= 0 && static_cast<size_t>(ownTrack) < addresses.size() &&
+                          addresses[static_cast<size_t>(ownTrack)] == address;
+  const int end = address + std::max(length, 0);
+  std::map<int, int> lost;
+  for (const AreaRange& range : map.ranges) {
+    const int overlap = std::min(end, range.end) - std::max(address, range.start);
+    if (overlap <= 0) continue;
+    for (const int owner : range.owners)
+      if (!(ownIsThere && owner == ownTrack)) lost[owner] += overlap;
+  }
+  OverwriteWarning warning;
+  for (const auto& [owner, bytes] : lost) warning.owners.push_back({owner, bytes});
+  warning.bytesPastDataEnd = std::max(0, end - std::max(address, map.dataEnd));
+  warning.dataEnd = map.dataEnd;
+  return warning;
+}
+
+std::string OverwriteWarningText(const OverwriteWarning& warning) {
+  Lines lines;
+  for (const OverwrittenOwner& owner : warning.owners)
+    lines.push_back(OwnerName(owner.owner) + "の" + std::to_string(owner.bytes) +
+                    "バイトを上書きします");
+  if (warning.bytesPastDataEnd > 0)
+    lines.push_back("データの終端$" + Hex4(warning.dataEnd) + "を" +
+                    std::to_string(warning.bytesPastDataEnd) + "バイト越えます");
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\r\n") + line;
+  return text;
+}
+
+}  // namespace veltrano

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "files/TextFile.h"
+#include "support/CliRun.h"
+#include "support/TempDir.h"
+#include "support/TestNsf.h"
+
+namespace veltrano {
+namespace {
+
+using test::RunCli;
+using test::TempDir;
+using test::TestNsf;
+
+// One definition, a music track, a gap, two entries for one sound effect, a track that
+// does not walk.
+TEST(CliMap, PrintsRangesGapsFailuresAndTotals) {
+  TempDir dir;
+  TestNsf nsf;
+  nsf.Table(0x8A4B, {0x8A53, 0x8A70, 0x8A70, 0x8A80})
+      .At(0x8A53,
+          {0x00, 0x8A, 0x5C, 0x8A, 0x5E, 0x8A, 0x5F, 0x8A, 0x60, 0x20, 0x17, 0x17, 0x17, 0x17})
+      .At(0x8A70, {0x0A, 0x00, 0x05, 0x01, 0x00, 0x80, 0xFF})
+      .At(0x8A80, {0x0A, 0x04})
+      .Save(dir / "x.nsf");
+  const auto run = RunCli({"map", dir / "x.nsf"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "start  end     size  owner\n"
+            "$8A4B  $8A53      8  definitions\n"
+            "$8A53  $8A61     14  track 00 music\n"
+            "$8A61  $8A70     15  free\n"
+            "$8A70  $8A77      7  track 01 se + track 02 se\n"
+            "failed: track 03: ラベル位置検索中に$0B01で不明な制御命令を検出しました:04\n"
+            "used 29 bytes, 7 of them shared; free 15 bytes in 1 gap(s); 1 failed\n"
+            "data ends at $8A77: 30089 bytes left up to $FFFF (image ends at $8F80)\n");
+}
+
+TEST(CliMap, RefusesAFileOfAnotherLayout) {
+  TempDir dir;
+  TestNsf(0x200).Save(dir / "short.nsf");
+  const auto run = RunCli({"map", dir / "short.nsf"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "正常なファイルではありません\n");
+  EXPECT_EQ(run.out, "");
+}
+
+// Definitions $8A49-$8A58, track 0 music $8A59-$8A66, track 1 sound effect $8A67-$8A70.
+TestNsf BackToBack() {
+  TestNsf nsf;
+  nsf.Table(0x8A49, {0x8A59, 0x8A67, 0})
+      .At(0x8A59,
+          {0x00, 0x8A, 0x62, 0x8A, 0x64, 0x8A, 0x65, 0x8A, 0x66, 0x20, 0x17, 0x17, 0x17, 0x17})
+      .At(0x8A67, {0x0A, 0x00, 0x05, 0x03, 0x00, 0x80, 0x01, 0x2C, 0x10, 0xFF});
+  return nsf;
+}
+
+TEST(CliWrite, WarnsBeforeOverwritingAndRefusesWithNoOverwrite) {
+  TempDir dir;
+  BackToBack().Save(dir / "x.nsf");
+  WriteTextLines(dir / "short.txt", {"#se", "0B", "FF"});
+  WriteTextLines(dir / "long.txt", {"#se", "0B", "00 05 03", "00 80", "01 2C 10", "00 05 03",
+                                    "00 80", "01 2C 10", "FF"});
+  const Bytes longBytes = {0x0B, 0x00, 0x05, 0x03, 0x00, 0x80, 0x01, 0x2C, 0x10,
+                           0x00, 0x05, 0x03, 0x00, 0x80, 0x01, 0x2C, 0x10, 0xFF};
+  const struct {
+    const char* address;
+    const char* track;
+    Bytes bytes;
+    std::string warning;
+  } cases[] = {
+      {"8A67", "short.txt", {0x0B, 0xFF}, ""},  // track 1 shrunk in its own place
+      {"8A59", "long.txt", longBytes, "トラック01の4バイトを上書きします"},
+      {"8A55", "short.txt", {0x0B, 0xFF}, "モジュレーション定義の2バイトを上書きします"},
+      {"8A70",
+       "short.txt",
+       {0x0B, 0xFF},
+       "トラック01の1バイトを上書きします\r\nデータの終端$8A71を1バイト越えます"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    TestNsf expected = BackToBack();
+    expected.At(std::stoi(c.address, nullptr, 16), c.bytes);
+    const std::string warned = c.warning.empty() ? "" : c.warning + "\n";
+
+    const auto run = RunCli({"write", dir / "x.nsf", c.address, dir / c.track, dir / "out.nsf"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, warned);
+    EXPECT_EQ(run.out, dir / "out.nsf\n");
+    EXPECT_EQ(test::ReadFileBytes(dir / "out.nsf"), expected.image());
+    std::remove((dir / "out.nsf").c_str());
+
+    const auto refused = RunCli(
+        {"write", dir / "x.nsf", c.address, dir / c.track, dir / "out.nsf", "--no-overwrite"});
+    EXPECT_EQ(refused.status, c.warning.empty() ? 0 : 1);
+    EXPECT_EQ(refused.err, warned);
+    if (c.warning.empty()) {
+      EXPECT_EQ(test::ReadFileBytes(dir / "out.nsf"), expected.image());
+      std::remove((dir / "out.nsf").c_str());
+    } else {
+      EXPECT_EQ(refused.out, "");
+      EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"long.txt", "short.txt", "x.nsf"}));
+    }
+  }
+}
+
+TEST(CliWrite, TakesTheOptionAnywhereButNoOtherFifthArgument) {
+  TempDir dir;
+  BackToBack().Save(dir / "x.nsf");
+  WriteTextLines(dir / "t.txt", {"#se", "0B", "FF"});
+  const auto first =
+      RunCli({"write", "--no-overwrite", dir / "x.nsf", "8A71", dir / "t.txt", dir / "o.nsf"});
+  EXPECT_EQ(first.status, 1);
+  EXPECT_EQ(first.err, "データの終端$8A71を2バイト越えます\n");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"write", dir / "x.nsf", "8A71", dir / "t.txt", dir / "o.nsf", "--overwrite"},
+           {"write", dir / "x.nsf", "8A71", dir / "t.txt", "--no-overwrite"}}) {
+    const auto run = RunCli(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("write   NSF ADDRESS TRACKFILE OUT [--no-overwrite]"),
+              std::string::npos);
+  }
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"t.txt", "x.nsf"}));
+}
+
+}  // namespace
+}  // namespace veltrano

@@ -1,0 +1,105 @@
+#include "widgets/SoundAreaStrip.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace veltrano {
+
+namespace {
+
+constexpr int kStripHeight = 48;
+
+bool Owns(const AreaRange& range, int track) {
+  return std::find(range.owners.begin(), range.owners.end(), track) != range.owners.end();
+}
+
+}  // namespace
+
+const QColor SoundAreaStrip::kSelectedColour(0xFF, 0xC0, 0x00);
+const QColor SoundAreaStrip::kOutsideDataColour(0x60, 0x60, 0x60);
+const QColor SoundAreaStrip::kSharedColour(0xD0, 0x30, 0x30);
+
+QColor SoundAreaStrip::kindColour(AreaKind kind) {
+  switch (kind) {
+    case AreaKind::Music: return QColor(0x30, 0x70, 0xD0);
+    case AreaKind::SoundEffect: return QColor(0x30, 0xA0, 0x50);
+    case AreaKind::Definitions: return QColor(0x90, 0x50, 0xC0);
+    case AreaKind::Free: break;
+  }
+  return QColor(0xF0, 0xF0, 0xF0);
+}
+
+SoundAreaStrip::SoundAreaStrip(QWidget* parent) : QWidget(parent) {
+  setMouseTracking(true);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void SoundAreaStrip::setMap(const SoundAreaMap& map) {
+  map_ = map;
+  update();
+}
+
+void SoundAreaStrip::setSelectedTrack(int track) {
+  selectedTrack_ = track;
+  update();
+}
+
+void SoundAreaStrip::setHoverHandler(std::function<void(int address)> handler) {
+  hover_ = std::move(handler);
+}
+
+int SoundAreaStrip::addressAt(int x) const {
+  const int column = std::clamp(x, 0, std::max(width() - 1, 0));
+  const long address =
+      kSoundBase + static_cast<long>(column) * kSoundWindowSize / std::max(width(), 1);
+  return static_cast<int>(std::min<long>(address, kSoundAreaEnd - 1));
+}
+
+int SoundAreaStrip::columnOf(int address) const {
+  return static_cast<int>(static_cast<long>(address - kSoundBase) * width() / kSoundWindowSize);
+}
+
+const AreaRange* SoundAreaStrip::rangeAt(int address) const {
+  for (const AreaRange& range : map_.ranges)
+    if (address >= range.start && address < range.end) return &range;
+  return nullptr;
+}
+
+QColor SoundAreaStrip::colourAt(int address) const {
+  if (const AreaRange* range = rangeAt(address)) {
+    if (selectedTrack_ >= 0 && Owns(*range, selectedTrack_)) return kSelectedColour;
+    return range->owners.size() > 1 ? kSharedColour : kindColour(range->kind);
+  }
+  return isOutsideData(address) ? kOutsideDataColour : kindColour(AreaKind::Free);
+}
+
+bool SoundAreaStrip::isOutsideData(int address) const {
+  const bool beforeData = map_.ranges.empty() || address < map_.ranges.front().start;
+  return beforeData || address >= map_.imageEnd;
+}
+
+QSize SoundAreaStrip::sizeHint() const { return {512, kStripHeight}; }
+QSize SoundAreaStrip::minimumSizeHint() const { return {128, kStripHeight}; }
+
+// Column by column, so that a range of a few bytes still gets the column it starts in.
+void SoundAreaStrip::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  for (int x = 0; x < width(); ++x) painter.fillRect(x, 0, 1, height(), colourAt(addressAt(x)));
+  for (const AreaRange& range : map_.ranges) {
+    const int x = columnOf(range.start);
+    painter.fillRect(x, 0, std::max(columnOf(range.end) - x, 1), height(), colourAt(range.start));
+  }
+  painter.setPen(palette().color(QPalette::WindowText));
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void SoundAreaStrip::mouseMoveEvent(QMouseEvent* event) {
+  if (hover_) hover_(addressAt(static_cast<int>(event->position().x())));
+}
+
+void SoundAreaStrip::leaveEvent(QEvent*) {
+  if (hover_) hover_(-1);
+}
+
+}  // namespace veltrano

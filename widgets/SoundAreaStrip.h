@@ -1,0 +1,56 @@
+#pragma once
+// A strip of the sound area $8000-$FFFF: every range of a SoundAreaMap coloured by its
+// kind, the selected track's ranges highlighted, and the address under the mouse told to
+// whoever listens.
+
+#include <QColor>
+#include <QWidget>
+#include <functional>
+
+#include "sound/TrackExtents.h"
+
+namespace veltrano {
+
+class SoundAreaStrip : public QWidget {
+ public:
+  explicit SoundAreaStrip(QWidget* parent = nullptr);
+
+  void setMap(const SoundAreaMap& map);
+  const SoundAreaMap& map() const { return map_; }
+  // -1 for none.
+  void setSelectedTrack(int track);
+  int selectedTrack() const { return selectedTrack_; }
+  // Called with the address under the mouse, or -1 when the mouse leaves the strip.
+  void setHoverHandler(std::function<void(int address)> handler);
+
+  // The address that column x shows, clamped to $8000-$FFFF.
+  int addressAt(int x) const;
+  // The colour in which an address is painted.
+  QColor colourAt(int address) const;
+  // The range that holds address, or nullptr.
+  const AreaRange* rangeAt(int address) const;
+  // Below the first range (the driver, the track table) or past the end of the image.
+  bool isOutsideData(int address) const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+  static QColor kindColour(AreaKind kind);
+  static const QColor kSelectedColour;
+  static const QColor kOutsideDataColour;  // below the first range, and past the image
+  static const QColor kSharedColour;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  int columnOf(int address) const;
+
+  SoundAreaMap map_;
+  int selectedTrack_ = -1;
+  std::function<void(int)> hover_;
+};
+
+}  // namespace veltrano
