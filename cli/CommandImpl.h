@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "sound/Errors.h"
+
 namespace veltrano {
 struct Outcome;
 }
@@ -15,7 +17,7 @@ using Args = std::vector<std::string>;
 
 // A refusal that the desktop application tells in a plain message box: exit status 1.
 struct Refusal {
-  std::string message;
+  Message message;
 };
 
 // A command line that is wrong in a way the table cannot tell: exit status 2.

@@ -59,7 +59,7 @@ int Run(const Command& command, const Args& args, std::ostream& out, std::ostrea
   } catch (const UsageError&) {
     return Usage(err);
   } catch (const Refusal& refusal) {
-    err << refusal.message << "\n";
+    err << refusal.message.Composed() << "\n";
   } catch (const std::exception& error) {
     err << error.what() << "\n";
   }

@@ -26,7 +26,7 @@ void Write(const Args& args, std::ostream& out, std::ostream& err) {
   const TrackWritePreview preview = PreviewTrackWrite(operands[1], operands[2]);
   Show(preview.outcome, out);
   if (!preview.warning.empty()) {
-    if (noOverwrite) throw Refusal{preview.warning};
+    if (noOverwrite) throw Refusal{Plain(preview.warning)};
     err << preview.warning << "\n";
   }
   Show(WriteTrackFile(operands[1], operands[2]), out);

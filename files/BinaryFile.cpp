@@ -29,11 +29,11 @@ constexpr int kMaxLinkHops = 40;  // as the kernel's own limit for a path
 thread_local Durability defaultDurability = Durability::Immediate;
 
 FileException FileError(const std::string& path, const char* what, int error) {
-  return FileException(WithFileName(path, std::string(what) + ": " + std::strerror(error)));
+  return FileException(AtFile(path, std::string(what) + ": " + std::strerror(error)));
 }
 
 FileException FileError(const std::string& path, const char* what, const std::string& reason) {
-  return FileException(WithFileName(path, std::string(what) + ": " + reason));
+  return FileException(AtFile(path, std::string(what) + ": " + reason));
 }
 
 void RefuseEmptyPath(const std::string& path) {

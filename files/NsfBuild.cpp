@@ -33,12 +33,12 @@ int PlaceTrack(Bytes& image, int d, int pos, const std::string& listedName, Fold
   const int length = EncodeTrack(fileName, pos, workBuffer);
   const long end = static_cast<long>(pos) + length;
   if (end > static_cast<long>(image.size()) - kNsfHeaderSize || end > kSoundWindowSize)
-    throw Exception(WithFileName(fileName, kMsgSizeOver));
+    throw Exception(AtFile(fileName, kMsgSizeOver));
   if (length > 0)
     std::copy(workBuffer.begin() + pos, workBuffer.begin() + end,
               image.begin() + FileOffsetOfDataOffset(pos));
   if (length == 0) PutWord(image, addressOffset, 0);
-  if (length < 0) throw Exception(WithFileName(fileName, kMsgInvalidTrackFile));
+  if (length < 0) throw Exception(AtFile(fileName, kMsgInvalidTrackFile));
   return length;
 }
 

@@ -14,7 +14,7 @@
 
 namespace veltrano {
 
-Outcome Refused(std::string message) {
+Outcome Refused(Message message) {
   Outcome outcome;
   outcome.refusal = std::move(message);
   return outcome;
@@ -30,7 +30,7 @@ Outcome OpenNsf(const std::string& path) {
   try {
     LoadNsf(path);
   } catch (const InvalidNsfException& error) {
-    return Refused(error.what());
+    return Refused(error.message());
   }
   return {};
 }
@@ -56,7 +56,7 @@ Outcome ExportAll(const std::string& folder) {
   if (ListedTrackCount() == 0) return Refused(kMsgNoTracks);
   const bool complete = ExportAllTracks(folder);
   Outcome outcome = Wrote(ExportListFileName(folder));
-  if (!complete) outcome.refusal = kMsgInvalidData;
+  if (!complete) outcome.refusal = Plain(kMsgInvalidData);
   if (complete) outcome.notice = kMsgDone;
   return outcome;
 }
@@ -70,9 +70,9 @@ Outcome CheckWriteAddress(const std::string& addressText) {
 TrackWritePreview PreviewTrackWrite(const std::string& addressText, const std::string& trackFile) {
   int address = 0;
   if (!ReadWriteAddress(addressText, address)) return {Refused(kMsgInvalidAddress), ""};
-  const TrackWriteCheck check = CheckTrackWrite(trackFile, address - kSoundBase,
-                                                ListedTrackAt(NsfImage(), address));
-  if (!check.hasHeader) return {Refused(WithFileName(trackFile, kMsgNoTrackHeader)), ""};
+  const TrackWriteCheck check =
+      CheckTrackWrite(trackFile, address - kSoundBase, ListedTrackAt(NsfImage(), address));
+  if (!check.hasHeader) return {Refused(AtFile(trackFile, kMsgNoTrackHeader)), ""};
   if (check.warning.empty()) return {};
   return {{}, OverwriteWarningText(check.warning)};
 }
@@ -81,7 +81,7 @@ Outcome WriteTrackFile(const std::string& addressText, const std::string& trackF
   int address = 0;
   if (!ReadWriteAddress(addressText, address)) return Refused(kMsgInvalidAddress);
   if (!WriteTrackAt(trackFile, address - kSoundBase))
-    return Refused(WithFileName(trackFile, kMsgNoTrackHeader));
+    return Refused(AtFile(trackFile, kMsgNoTrackHeader));
   return {};
 }
 

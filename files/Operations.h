@@ -6,13 +6,14 @@
 #include <string>
 
 #include "files/TrackList.h"
+#include "sound/Errors.h"
 
 namespace veltrano {
 
 // What an action did.
 struct Outcome {
   // Why the action stopped short, told in a plain message box; empty when it went through.
-  std::string refusal;
+  Message refusal;
   // The file the action wrote (for the export: the list file), empty when none.
   std::string written;
   // What a plain message box says when the action went through (the export's "完了").
@@ -21,7 +22,8 @@ struct Outcome {
   bool Refused() const { return !refusal.empty(); }
 };
 
-Outcome Refused(std::string message);
+Outcome Refused(Message message);
+inline Outcome Refused(std::string text) { return Refused(Plain(std::move(text))); }
 Outcome Wrote(std::string path);
 
 // Loads an NSF: a file of another layout is refused, and leaves no track listed.

@@ -33,7 +33,7 @@ std::uint8_t ByteCodeWriter::ByteAt(std::int64_t offset) const {
 
 void ByteCodeWriter::Check(std::int64_t offset) const {
   if (offset < 0 || offset >= static_cast<std::int64_t>(buffer_.size()))
-    throw Exception(WithFileName(CurrentTrackFileName(), kMsgSizeOver));
+    throw Exception(AtFile(CurrentTrackFileName(), kMsgSizeOver));
 }
 
 }  // namespace veltrano

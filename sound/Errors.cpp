@@ -4,12 +4,19 @@
 
 namespace veltrano {
 
-std::string WithFileName(const std::string& fileName, const std::string& text) {
-  return fileName + "\r\n" + text;
+std::string Message::Composed() const {
+  std::string composed;
+  if (!file.empty()) composed += file + "\r\n";
+  if (line > 0) composed += std::to_string(line) + "行目\r\n";
+  return composed + text;
 }
 
-std::string WithFileLine(const std::string& fileName, int line, const std::string& text) {
-  return WithFileName(fileName, std::to_string(line) + "行目\r\n" + text);
+Message Plain(std::string text) { return {"", 0, std::move(text)}; }
+
+Message AtFile(std::string file, std::string text) { return {std::move(file), 0, std::move(text)}; }
+
+Message AtFileLine(std::string file, int line, std::string text) {
+  return {std::move(file), line, std::move(text)};
 }
 
 std::string AtFilePlace(const std::string& prefix, int fileOffset, const std::string& middle,

@@ -3,13 +3,39 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace veltrano {
 
-// Base of all errors that reach the user: carries the message text only.
+// A message to the user: the system's words, and the place in a user's file they are about.
+struct Message {
+  std::string file;  // empty when the message is about no file of the user's
+  int line = 0;      // 1-based line in that file; 0 where none is known
+  std::string text;  // the system's words; further lines joined by CR LF
+
+  // As a message box shows it: the file, CR LF, the line and "行目", CR LF, then the text;
+  // the parts that are not known left out.
+  std::string Composed() const;
+  bool empty() const { return text.empty(); }
+};
+
+// The message shapes: about no file, about a file, about one line of a file.
+Message Plain(std::string text);
+Message AtFile(std::string file, std::string text);
+Message AtFileLine(std::string file, int line, std::string text);
+
+// Base of all errors that reach the user: carries the message only.
 class Exception : public std::runtime_error {
  public:
-  explicit Exception(const std::string& message) : std::runtime_error(message) {}
+  explicit Exception(const std::string& text) : Exception(Plain(text)) {}
+  explicit Exception(const char* text) : Exception(Plain(text)) {}
+  explicit Exception(Message message)
+      : std::runtime_error(message.Composed()), message_(std::move(message)) {}
+
+  const Message& message() const { return message_; }
+
+ private:
+  Message message_;
 };
 
 // A decoder met a byte that is no command.
@@ -38,10 +64,6 @@ class FileException : public Exception {
   using Exception::Exception;
 };
 
-// "name", CR LF, "text".
-std::string WithFileName(const std::string& fileName, const std::string& text);
-// "name", CR LF, line, "行目", CR LF, "text".
-std::string WithFileLine(const std::string& fileName, int line, const std::string& text);
 // "prefix", at least four hex digits of the file offset, "middle", the byte in two hex digits.
 std::string AtFilePlace(const std::string& prefix, int fileOffset, const std::string& middle,
                         int byte);

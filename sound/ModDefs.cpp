@@ -59,7 +59,7 @@ int EncodeModDefLines(const Lines& lines, const std::string& fileName, int start
     StripLine(text);
     if (text.empty()) continue;
     if (position < 0 || position + kModDefSize > static_cast<long>(buffer.size()))
-      throw Exception(WithFileName(fileName, kMsgSizeOver));
+      throw Exception(AtFile(fileName, kMsgSizeOver));
     for (int i = 0; i < kModDefSize; ++i)
       buffer[static_cast<size_t>(position + i)] = ReadByteField(text);
     position += kModDefSize;

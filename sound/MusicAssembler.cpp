@@ -73,7 +73,7 @@ class MusicTrack {
 
   void Finish() {
     if (ends_ < kChannels)
-      throw NoEndInstructionException(WithFileName(CurrentTrackFileName(), kMsgNoEnd));
+      throw NoEndInstructionException(AtFile(CurrentTrackFileName(), kMsgNoEnd));
     for (int channel = 0; channel < kChannels; ++channel)
       out_.PutAddressAt(start_ + 1 + 2 * channel, channels_[channel]);
     for (int slot = 0; slot < LabelFixupCount(); ++slot) ResolveJump(LabelFixup(slot));
@@ -97,7 +97,7 @@ class MusicTrack {
   // The label's index and a 0 hold the place of the address until Finish resolves it.
   void EmitJump(const ParsedCommandRecord& parsed, int fileLine) {
     if (parsed.labelName.empty())
-      throw Exception(WithFileLine(CurrentTrackFileName(), fileLine, kMsgNoJumpLabel));
+      throw Exception(AtFileLine(CurrentTrackFileName(), fileLine, kMsgNoJumpLabel));
     const int label = FindOrAddLabel(parsed.labelName);
     AddLabelFixup(static_cast<std::int32_t>(out_.position()));
     out_.Put(parsed.code);
@@ -113,7 +113,7 @@ class MusicTrack {
     const THashtable& label = LabelEntry(out_.ByteAt(at));
     if (label.address == 0)
       throw UndeclaredLabelException(
-          WithFileName(CurrentTrackFileName(), QuotedLabel(label.name, "は宣言されていません")));
+          AtFile(CurrentTrackFileName(), QuotedLabel(label.name, "は宣言されていません")));
     out_.PutAddressAt(at, label.address);
   }
 

@@ -48,7 +48,7 @@ void ParseControl(ParsedCommandRecord& parsed, std::string_view& text) {
   const SoundEffectControl* control = FindSoundEffectControl(parsed.code);
   if (control == nullptr)
     throw Exception(
-        WithFileName(CurrentTrackFileName(), "不正な制御命令を検出しました:" + Hex2(parsed.code)));
+        AtFile(CurrentTrackFileName(), "不正な制御命令を検出しました:" + Hex2(parsed.code)));
   if (control->hasTarget) parsed.labelName = TakeLabelWord(text);
   for (int i = 1; i < ParameterCount(*control); ++i) AddOperand(parsed, text);
   AddOperand(parsed, text);  // the channel mask
@@ -97,7 +97,7 @@ class SoundEffectTrack {
   }
 
   void Finish() {
-    if (!ended_) throw NoEndInstructionException(WithFileName(CurrentTrackFileName(), kMsgNoEnd));
+    if (!ended_) throw NoEndInstructionException(AtFile(CurrentTrackFileName(), kMsgNoEnd));
     for (int slot = 0; slot < LabelFixupCount(); ++slot) ResolveJump(LabelFixup(slot));
   }
 
@@ -129,7 +129,7 @@ class SoundEffectTrack {
     const THashtable& label = LabelEntry(out_.ByteAt(offset + kSoundEffectTargetPlace));
     if (label.address == 0)
       throw UndeclaredLabelException(
-          WithFileName(CurrentTrackFileName(), QuotedLabel(label.name, "は宣言されていません")));
+          AtFile(CurrentTrackFileName(), QuotedLabel(label.name, "は宣言されていません")));
     out_.PutAddressAt(offset + kSoundEffectTargetPlace, label.address);
   }
 

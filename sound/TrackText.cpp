@@ -171,7 +171,7 @@ int FindOrAddLabel(const std::string& name) {
   for (int i = 0; i < labelCount; ++i)
     if (labelTable[i].name == name) return i;
   if (labelCount == kTableSlots)
-    throw Exception(WithFileName(currentTrackFileName, "ラベルが128個を越えています"));
+    throw Exception(AtFile(currentTrackFileName, "ラベルが128個を越えています"));
   labelTable[labelCount] = THashtable{name, 0};
   return labelCount++;
 }
@@ -179,8 +179,7 @@ int FindOrAddLabel(const std::string& name) {
 void DefineLabel(const std::string& name, std::int32_t address, int fileLine) {
   THashtable& entry = labelTable[FindOrAddLabel(name)];
   if (entry.address != 0)
-    throw DuplicationLabelDefineException(
-        WithFileLine(currentTrackFileName, fileLine, QuotedLabel(name, "が多重定義されています")));
+    throw DuplicationLabelDefineException(AtFileLine(currentTrackFileName, fileLine, QuotedLabel(name, "が多重定義されています")));
   entry.address = address;
 }
 
@@ -188,7 +187,7 @@ const THashtable& LabelEntry(int index) { return labelTable.at(static_cast<size_
 
 void AddLabelFixup(std::int32_t offset) {
   if (labelFixupCount == kTableSlots)
-    throw Exception(WithFileName(currentTrackFileName, "ジャンプ命令が128個を越えています"));
+    throw Exception(AtFile(currentTrackFileName, "ジャンプ命令が128個を越えています"));
   labelFixupTable[labelFixupCount++] = offset;
 }
 

@@ -70,7 +70,7 @@ QString FromPath(const std::string& path) {
 
 bool ShowOutcome(QWidget* window, MessageBoxes& messages, const Outcome& outcome) {
   if (outcome.Refused()) {
-    messages.showMessage(window, QString::fromStdString(outcome.refusal));
+    messages.showMessage(window, QString::fromStdString(outcome.refusal.Composed()));
     return false;
   }
   if (!outcome.notice.empty()) messages.showMessage(window, QString::fromStdString(outcome.notice));

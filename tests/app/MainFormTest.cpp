@@ -489,7 +489,7 @@ void MainFormTest::aFileWithoutHeaderIsToldAndNotSaved() {
   dialogs_->answer(file);
   form1()->BtnWriteTrackClick();
   QCOMPARE(messages_->messages,
-           QStringList{Q(WithFileName(file.toStdString(), kMsgNoTrackHeader))});
+           QStringList{Q(AtFile(file.toStdString(), kMsgNoTrackHeader).Composed())});
   QCOMPARE(messages_->errors, QStringList());
   QCOMPARE(dialogs_->shown, QStringList{"OpenDialog2"});
   QVERIFY(NsfImage() == ThreeKinds().image());
