@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_DIR  ?= build-fuzz
 FUZZ_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14
 
-.PHONY: setup build test test-release test-asan test-fuzz fuzz run screenshot clean
+.PHONY: setup build test test-release test-asan test-fuzz fuzz run screenshot example clean
 
 setup:
 	@scripts/bootstrap
@@ -43,6 +43,10 @@ run: build
 # Pictures of the three windows in docs/ (Qt's offscreen platform: no display needed).
 screenshot: build
 	scripts/screenshot docs
+
+# The sample NSF built from examples/: build/example/sample.nsf (and its base.nsf).
+example: build
+	BUILD_DIR=$(BUILD_DIR) scripts/make-example
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)
