@@ -44,8 +44,9 @@ run: build
 screenshot: build
 	scripts/screenshot docs
 
-# The sample NSF built from examples/: build/example/sample.nsf (and its base.nsf).
-example: build
+# The sample NSF built from examples/: build/example/sample.nsf (and its base.nsf); builds
+# only the two programs it needs.
+example: setup
 	BUILD_DIR=$(BUILD_DIR) scripts/make-example
 
 clean:
