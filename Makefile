@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_DIR  ?= build-fuzz
 FUZZ_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14
 
-.PHONY: setup build test test-release test-asan test-fuzz fuzz run screenshot bench clean
+.PHONY: setup build test test-release test-asan test-fuzz fuzz run screenshot bench example clean
 
 setup:
 	@scripts/bootstrap
@@ -50,6 +50,11 @@ bench: setup
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) --target veltrano-bench
 	$(BUILD_DIR)/bin/veltrano-bench
+
+# The sample NSF built from examples/: build/example/sample.nsf (and its base.nsf); builds
+# only the two programs it needs.
+example: setup
+	BUILD_DIR=$(BUILD_DIR) scripts/make-example
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)
