@@ -8,6 +8,7 @@
 // --cli times another veltrano-cli; --keep leaves the generated folder and prints its path.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "sound/Numbers.h"
+#include "sound/TrackTable.h"
 #include "support/TestNsf.h"
 #include "support/TrackGenerator.h"
 
@@ -47,6 +50,9 @@ struct Options {
 
 using Command = std::vector<std::string>;
 
+// CPU time (user and system) of the last process RunOnce waited for, in seconds.
+double lastCpuSeconds = 0;
+
 // Wall time of one process in seconds; a failing process stops the benchmark.
 double RunOnce(const Command& command) {
   std::vector<char*> argv;
@@ -55,14 +61,19 @@ double RunOnce(const Command& command) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  // The writes of the grown inputs land over other tracks, which veltrano-cli warns about.
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " + command.front());
   int status = 0;
-  waitpid(pid, &status, 0);
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
   const auto end = std::chrono::steady_clock::now();
+  lastCpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::string line;
     for (const std::string& arg : command) line += arg + " ";
@@ -71,12 +82,17 @@ double RunOnce(const Command& command) {
   return std::chrono::duration<double>(end - start).count();
 }
 
+// The least CPU time among the runs of the last Best.
+double bestCpuSeconds = 0;
+
 // The fastest of `repeat` runs; `before` runs ahead of each (not timed), to clear outputs.
 double Best(const Command& command, int repeat, const std::function<void()>& before = {}) {
   double best = 1e30;
+  bestCpuSeconds = 1e30;
   for (int i = 0; i < repeat; ++i) {
     if (before) before();
     best = std::min(best, RunOnce(command));
+    bestCpuSeconds = std::min(bestCpuSeconds, lastCpuSeconds);
   }
   return best;
 }
@@ -132,11 +148,13 @@ struct Row {
   std::string size;
   double time = 0;
   double floor = 0;
+  double cpu = -1;  // CPU time where it has a goal of its own
 };
 
 struct Family {
   std::string name;
   std::vector<Row> rows;
+  bool grows = true;  // false: the rows are different commands, not one input doubled
 };
 
 std::string Human(size_t value, bool bytes) {
@@ -164,6 +182,7 @@ class Bench {
     const size_t files = options_.quick ? 256 : 1000;
     PrepareImages();
     LargestImage();
+    Commands();
     for (const auto& [name, build] :
          std::vector<std::pair<std::string, std::function<std::string(size_t)>>>{
              {"write: one line of `19 00 ` words",
@@ -221,6 +240,7 @@ class Bench {
     };
     Row row{size};
     row.time = Best({options_.cli, "export", image, out}, options_.repeat, clear);
+    row.cpu = bestCpuSeconds;
     const fs::path copy = out.string() + "-copy";
     row.floor = Best({"cp", "-r", out, copy}, options_.repeat, [&]() { fs::remove_all(copy); });
     return row;
@@ -254,6 +274,39 @@ class Bench {
     const fs::path folder = Largest();
     Family family{"export: the largest image (" + std::to_string(Counts().back()) + " tracks)", {}};
     family.rows.push_back(Export(folder / "x.nsf", folder / "out", "32 KB"));
+    families_.push_back(family);
+  }
+
+  // A command on the largest image against cp of the files it reads into a fresh folder.
+  Row OnLargest(const std::string& name, const Command& args, const std::vector<fs::path>& reads) {
+    Row row{name};
+    Command command = {options_.cli};
+    command.insert(command.end(), args.begin(), args.end());
+    row.time = Best(command, options_.repeat);
+    std::vector<std::string> copy = {"cp"};
+    for (const fs::path& path : reads) copy.push_back(path);
+    copy.push_back(Fresh("command-copy"));
+    row.floor = Best(copy, options_.repeat);
+    return row;
+  }
+
+  // Every other command on the largest image; the ROM is a blank image of the smallest size
+  // the type takes.
+  void Commands() {
+    const fs::path image = Largest() / "x.nsf";
+    const fs::path out = Fresh("commands");
+    const fs::path rom = out / "game.nes";
+    WriteText(rom, std::string(0x80010, '\0'));
+    const fs::path track = Largest() / "out" / "x_Track00_music.txt";
+    Family family{"commands on the largest image (ratio to cp)", {}, false};
+    family.rows.push_back(OnLargest("tracks", {"tracks", image}, {image}));
+    family.rows.push_back(OnLargest("decode", {"decode", image, "0", out}, {image}));
+    family.rows.push_back(OnLargest("moddefs", {"moddefs", image, out / "m.txt"}, {image}));
+    // The track at its own address: the write replaces its bytes with the same ones.
+    const std::string address = Hex4(ReadTrackAddress(test::ReadFileBytes(image), 0));
+    family.rows.push_back(
+        OnLargest("write", {"write", image, address, track, out / "w.nsf"}, {image, track}));
+    family.rows.push_back(OnLargest("rom 5", {"rom", image, "5", rom, out / "o.nes"}, {image, rom}));
     families_.push_back(family);
   }
 
@@ -318,12 +371,14 @@ class Bench {
   void Print() const {
     std::printf("%-52s %8s %10s %10s %7s %7s\n", "operation", "size", "time ms", "floor ms",
                 "ratio", "growth");
+    // The families of one command each are measured against their floor; the families
+    // that grow an input are measured by their growth.
     bool flagged = false;
     for (const Family& family : families_) {
       for (size_t i = 0; i < family.rows.size(); ++i) {
         const Row& row = family.rows[i];
         char growth[16] = "";
-        if (i > 0) {
+        if (i > 0 && family.grows) {
           const double g = row.time / family.rows[i - 1].time;
           std::snprintf(growth, sizeof growth, "%.2f%s", g, g > kGrowthLimit ? " !" : "");
           flagged = flagged || g > kGrowthLimit;
@@ -331,6 +386,7 @@ class Bench {
         std::printf("%-52s %8s %10.1f %10.1f %7.2f %7s\n", i == 0 ? family.name.c_str() : "",
                     row.size.c_str(), row.time * 1e3, row.floor * 1e3, row.time / row.floor,
                     growth);
+        if (row.cpu >= 0) std::printf("%-52s %8s %10.1f\n", "", "cpu ms", row.cpu * 1e3);
       }
     }
     if (options_.quick)
