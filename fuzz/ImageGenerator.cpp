@@ -96,7 +96,7 @@ void MusicCommand(Builder& track, FuzzInput& input) {
 Bytes MusicTrack(FuzzInput& input, int startOffset) {
   Builder track(input, startOffset);
   track.bytes.assign(9, 0);
-  const int perChannel = track.mode() == JumpMode::Sparse ? 24 : 40;
+  const int perChannel = track.mode() == JumpMode::Sparse ? 24 : 64;
   for (int channel = 0; channel < 4; ++channel) {
     const int address = kSoundBase + startOffset + static_cast<int>(track.bytes.size());
     track.bytes[1 + 2 * channel] = static_cast<std::uint8_t>(address >> 8);
