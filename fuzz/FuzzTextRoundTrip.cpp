@@ -116,8 +116,10 @@ class Rewriter {
     }
     const bool label = words.back().back() == ':';
     if (music_ && !label && (choice & kJoinOrGlue) && joinable_) {
-      out_.back() +=
-          Separator(choice & kOddBlanks) + Text(Words(words, choice & ~kDefinition), choice);
+      // Joined words may use no definition made for them: its line would come between.
+      const int joined = choice & ~kDefinition & (emptyDefined_ ? 0xFF : ~kEmptyWordOrJunk);
+      const std::vector<Word> line = Words(words, static_cast<std::uint8_t>(joined));
+      out_.back() += Separator(choice & kOddBlanks) + Text(line, choice);
       return;
     }
     std::vector<Word> line = Words(words, choice);

@@ -153,7 +153,7 @@ Bytes GenerateTrack(FuzzInput& input, TrackShape shape, int startOffset) {
                                     : SoundEffectTrack(input, startOffset);
 }
 
-Bytes GenerateImage(FuzzInput& input) {
+GeneratedImage GenerateImage(FuzzInput& input) {
   const int count = 1 + input.Below(kMaxImageTracks);
   const int modDefs = input.Below(kModDefNumbers);
   const std::uint8_t fill = input.Byte();
@@ -177,6 +177,7 @@ Bytes GenerateImage(FuzzInput& input) {
         GenerateTrack(input, kind == 0 ? TrackShape::Music : TrackShape::SoundEffect, offset);
     image.insert(image.end(), track.begin(), track.end());
   }
+  const size_t builtEnd = image.size();
   // Bytes behind the last track are the base image's and must survive the build; none at
   // all puts the last track's end on the end of the file.
   const int tail = input.Below(3) == 0 ? 0 : input.Below(64);
@@ -184,7 +185,7 @@ Bytes GenerateImage(FuzzInput& input) {
   // A track may load any definition number, so every record must lie inside the image.
   const size_t reach = FileOffsetOfAddress(tableAddress) + kModDefNumbers * kModDefSize;
   if (image.size() < reach) image.resize(reach, fill);
-  return image;
+  return {image, builtEnd};
 }
 
 }  // namespace veltrano::fuzz

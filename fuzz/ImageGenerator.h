@@ -19,6 +19,10 @@ Bytes GenerateTrack(FuzzInput& input, TrackShape shape, int startOffset);
 
 // A whole image as the build writes it: header, 1-6 tracks (null tracks among them, never
 // the first), the definitions between table and first track, tracks back to back.
-Bytes GenerateImage(FuzzInput& input);
+struct GeneratedImage {
+  Bytes bytes;
+  size_t builtEnd;  // file offset behind the last track: the build writes nothing behind
+};
+GeneratedImage GenerateImage(FuzzInput& input);
 
 }  // namespace veltrano::fuzz
