@@ -3,6 +3,7 @@
 // and a ROM image; an argument with "/" or ".." is refused, so every name a command gets
 // lies in that folder and every file it writes lands there. After each run the folder
 // is put back: files a command made are removed, fixtures it changed are written anew.
+// Since it changes its current folder, give it absolute paths (scripts/fuzz-run does).
 #include <sys/stat.h>
 #include <unistd.h>
 
