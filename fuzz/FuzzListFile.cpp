@@ -1,9 +1,9 @@
 // Arbitrary text as a list file, with the build run over small generated track files
 // in a folder of its own. Lists that name a path outside that folder are only parsed.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
+#include "FuzzTempFolder.h"
 #include "files/Cp932.h"
 #include "files/NsfBuild.h"
 #include "files/NsfFile.h"
@@ -26,9 +26,7 @@ const Bytes& BaseImage() {
 
 // The folder of the generated files; listed names are taken inside it.
 std::string MakeTrackFiles() {
-  char folder[] = "/tmp/veltrano-fuzz-list-XXXXXX";
-  if (::mkdtemp(folder) == nullptr) std::abort();
-  const std::string in = std::string(folder) + "/";
+  const std::string& in = fuzz::TempFolder();
   WriteTextLines(in + "m.txt", {"00 01 02 03 04 05 06 07", "10 11 12 13 14 15 16 17"});
   WriteTextLines(in + "a_music.txt",
                  {"#music", "L:", "08 01 8A 0E 02 L", "17", "17", "17", "16 L 17"});

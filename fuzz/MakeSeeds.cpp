@@ -87,5 +87,20 @@ int main(int argc, char** argv) {
       out + "/RoundTrip", "se",
       std::string(
           "\x01\x0A\x04\x00\x03\x01\x2C\x10\x05\x07\x02\x01\x01\x1F\x01\x02\x03\x04\x05\x06", 20));
+
+  // Generated from choice bytes: a few bytes already make whole images and tracks; the
+  // rest are the choices of the text rewrites.
+  Write(out + "/Pipeline", "three", std::string("\x02\x00\x03\x00\x11\x00\x00\x00\x05\x00", 10));
+  Write(out + "/Pipeline", "dense", std::string(64, '\x01'));
+  Write(out + "/TextRoundTrip", "music",
+        std::string("\x00\x00\x00\x01\x00\x04\x00\x0E\x02", 9) + std::string(32, '\xFF'));
+  Write(out + "/TextRoundTrip", "se",
+        std::string("\x01\x01\x00\x00\x00\x0A\x00\x05\x00", 9) + std::string(32, '\x5A'));
+  Write(out + "/Cli", "tracks", "tracks\na.nsf");
+  Write(out + "/Cli", "decode", "decode\na.nsf\n0\n.");
+  Write(out + "/Cli", "write", "write\na.nsf\n8A59\nt.txt\no.nsf");
+  Write(out + "/Cli", "build", "build\na.nsf\nl.txt\no.nsf");
+  Write(out + "/Cli", "export", "export\na.nsf\n.");
+  Write(out + "/Cli", "rom", "rom\na.nsf\n3\nr.nes\no.nes");
   return 0;
 }

@@ -1,0 +1,191 @@
+#include "ImageGenerator.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "sound/MusicCode.h"
+#include "sound/SoundEffectCode.h"
+
+namespace veltrano::fuzz {
+
+namespace {
+
+// A step never adds more than this many bytes (sound-effect control 03 with four outputs).
+constexpr int kLongestStep = 7 + 4 * 7;
+constexpr int kMaxImageTracks = 6;
+
+// How a track spends its jumps: few, many (up to the 128-jump limit), or many with a
+// target each of its own (up to the 128-label limit as well).
+enum class JumpMode { Sparse, Dense, DistinctTargets };
+
+struct Jump {
+  size_t at;  // index of the jump address's high byte
+  int target;
+};
+
+class Builder {
+ public:
+  Builder(FuzzInput& input, int startOffset)
+      : input_(input), startOffset_(startOffset), mode_(static_cast<JumpMode>(input.Below(3))) {}
+
+  Bytes bytes;
+
+  bool Full() const {
+    return static_cast<int>(bytes.size()) > kMaxGeneratedTrackSize - kLongestStep;
+  }
+  // The next command may jump: always in the dense modes, one time in eight otherwise.
+  bool WantsJump() {
+    return jumps_.size() < kTableSlots && (mode_ != JumpMode::Sparse || input_.Below(8) == 0);
+  }
+  bool MayJump() const { return jumps_.size() < kTableSlots; }
+  void Place() { places_.push_back(bytes.size()); }
+
+  void JumpAddress() {
+    const int target =
+        mode_ == JumpMode::DistinctTargets ? static_cast<int>(jumps_.size()) : input_.Byte();
+    jumps_.push_back({bytes.size(), target});
+    bytes.push_back(0);
+    bytes.push_back(0);
+  }
+
+  // Jump targets may lie in any channel, before or behind the jump.
+  Bytes Resolve() {
+    for (const Jump& jump : jumps_) {
+      const size_t place = places_[static_cast<size_t>(jump.target) % places_.size()];
+      const int address = kSoundBase + startOffset_ + static_cast<int>(place);
+      bytes[jump.at] = static_cast<std::uint8_t>(address >> 8);
+      bytes[jump.at + 1] = static_cast<std::uint8_t>(address);
+    }
+    return bytes;
+  }
+
+  JumpMode mode() const { return mode_; }
+
+ private:
+  FuzzInput& input_;
+  int startOffset_;
+  JumpMode mode_;
+  std::vector<size_t> places_;  // indexes that a label may name
+  std::vector<Jump> jumps_;
+};
+
+std::uint8_t ChooseMusicOpcode(Builder& track, FuzzInput& input) {
+  if (track.WantsJump())
+    return static_cast<std::uint8_t>(0x0E + input.Below(kMusicJump - 0x0E + 1));
+  std::uint8_t opcode = input.Byte();
+  if (opcode == kMusicEnd || (opcode >= 0x19 && opcode < kMusicOpcodes)) opcode = 0x02;
+  if (opcode >= 0x0E && opcode <= kMusicJump && !track.MayJump()) opcode = 0x8A;
+  return opcode;
+}
+
+void MusicCommand(Builder& track, FuzzInput& input) {
+  const std::uint8_t opcode = ChooseMusicOpcode(track, input);
+  track.Place();
+  track.bytes.push_back(opcode);
+  if (opcode >= kMusicOpcodes) return;
+  const MusicOpcode& row = MusicOpcodeTable[opcode];
+  if (row.operands == MusicOperands::Jump) return track.JumpAddress();
+  const bool jump =
+      row.operands == MusicOperands::LoopJump || row.operands == MusicOperands::CondJump;
+  for (int i = 1; i < row.length; ++i) {
+    if (jump && i == 2) return track.JumpAddress();
+    track.bytes.push_back(input.Byte());
+  }
+}
+
+Bytes MusicTrack(FuzzInput& input, int startOffset) {
+  Builder track(input, startOffset);
+  track.bytes.assign(9, 0);
+  const int perChannel = track.mode() == JumpMode::Sparse ? 24 : 64;
+  for (int channel = 0; channel < 4; ++channel) {
+    const int address = kSoundBase + startOffset + static_cast<int>(track.bytes.size());
+    track.bytes[1 + 2 * channel] = static_cast<std::uint8_t>(address >> 8);
+    track.bytes[2 + 2 * channel] = static_cast<std::uint8_t>(address);
+    const int commands = input.Below(perChannel + 1);
+    for (int i = 0; i < commands && !input.empty(); ++i) MusicCommand(track, input);
+    track.Place();
+    track.bytes.push_back(kMusicEnd);
+  }
+  return track.Resolve();
+}
+
+void SoundEffectStep(Builder& track, FuzzInput& input) {
+  static const std::uint8_t kPlain[] = {0x00, 0x02, 0x06};
+  static const std::uint8_t kJumps[] = {0x01, 0x03};
+  const std::uint8_t code = track.WantsJump() ? kJumps[input.Below(2)] : kPlain[input.Below(3)];
+  const SoundEffectControl& control = *FindSoundEffectControl(code);
+  track.Place();
+  track.bytes.push_back(code);
+  for (int i = 1; i < control.length; ++i) {
+    if (control.hasTarget && i == 2) {
+      track.JumpAddress();
+      ++i;
+      continue;
+    }
+    track.bytes.push_back(input.Byte());
+  }
+  for (int n = ChannelCount(track.bytes.back()); n > 0; --n) {
+    const std::uint8_t opcode = input.Byte() % kOutputOpcodes;
+    track.bytes.push_back(opcode);
+    for (int i = 1; i < OutputCommandLength[opcode]; ++i) track.bytes.push_back(input.Byte());
+  }
+}
+
+Bytes SoundEffectTrack(FuzzInput& input, int startOffset) {
+  Builder track(input, startOffset);
+  track.bytes.push_back(static_cast<std::uint8_t>(std::max<int>(input.Byte(), 1)));
+  const int steps = input.Below(track.mode() == JumpMode::Sparse ? 16 : 160);
+  for (int i = 0; i < steps && !input.empty() && !track.Full(); ++i) SoundEffectStep(track, input);
+  track.Place();
+  track.bytes.push_back(kSoundEffectEnd);
+  return track.Resolve();
+}
+
+void PutWord(Bytes& image, size_t at, int value) {
+  image[at] = static_cast<std::uint8_t>(value >> 8);
+  image[at + 1] = static_cast<std::uint8_t>(value);
+}
+
+}  // namespace
+
+Bytes GenerateTrack(FuzzInput& input, TrackShape shape, int startOffset) {
+  return shape == TrackShape::Music ? MusicTrack(input, startOffset)
+                                    : SoundEffectTrack(input, startOffset);
+}
+
+GeneratedImage GenerateImage(FuzzInput& input) {
+  const int count = 1 + input.Below(kMaxImageTracks);
+  const int modDefs = input.Below(kModDefNumbers);
+  const std::uint8_t fill = input.Byte();
+  Bytes image(static_cast<size_t>(kTrackTableOffset + 2 * count), fill);
+  image[kSongCountOffset] = static_cast<std::uint8_t>(count);
+  image[kTrackCountOffset] = static_cast<std::uint8_t>(count);
+  const int tableAddress = kSoundBase + kTrackTableOffset - kNsfHeaderSize + 2 * count;
+  PutWord(image, kModDefAddressOffset, tableAddress);
+  for (int i = 0; i < modDefs * kModDefSize; ++i) image.push_back(input.Byte());
+  for (int i = 0; i < count; ++i) {
+    const int kind = i == 0 ? input.Below(2)
+                            : input.Below(3);  // a null first track would refuse the definitions
+    const size_t entry = static_cast<size_t>(kTrackTableOffset + 2 * i);
+    if (kind == 2) {
+      PutWord(image, entry, 0);
+      continue;
+    }
+    const int offset = static_cast<int>(image.size()) - kNsfHeaderSize;
+    PutWord(image, entry, kSoundBase + offset);
+    const Bytes track =
+        GenerateTrack(input, kind == 0 ? TrackShape::Music : TrackShape::SoundEffect, offset);
+    image.insert(image.end(), track.begin(), track.end());
+  }
+  const size_t builtEnd = image.size();
+  // Bytes behind the last track are the base image's and must survive the build; none at
+  // all puts the last track's end on the end of the file.
+  const int tail = input.Below(3) == 0 ? 0 : input.Below(64);
+  image.insert(image.end(), static_cast<size_t>(tail), fill);
+  // A track may load any definition number, so every record must lie inside the image.
+  const size_t reach = FileOffsetOfAddress(tableAddress) + kModDefNumbers * kModDefSize;
+  if (image.size() < reach) image.resize(reach, fill);
+  return {image, builtEnd};
+}
+
+}  // namespace veltrano::fuzz
