@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "FuzzInput.h"
+#include "support/Choices.h"
 #include "files/Cp932.h"
 #include "files/TextFile.h"
 #include "sound/Errors.h"
@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   using namespace veltrano;
   static std::array<std::uint8_t, kSoundWindowSize> buffer;
-  fuzz::FuzzInput input(data, size);
+  test::Choices input(data, size);
   const int offset = input.Below(kSoundWindowSize + 16);
   const Lines lines = SplitTextLines(Cp932ToUtf8(input.Rest()));
   try {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "FuzzInput.h"
+#include "support/Choices.h"
 #include "FuzzTempFolder.h"
 #include "ImageGenerator.h"
 #include "files/Export.h"
@@ -29,7 +29,7 @@ using namespace veltrano;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-  fuzz::FuzzInput input(data, size);
+  test::Choices input(data, size);
   const fuzz::GeneratedImage generated = fuzz::GenerateImage(input);
   const Bytes& image = generated.bytes;
   const std::string& folder = fuzz::TempFolder();

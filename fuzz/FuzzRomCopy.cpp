@@ -1,14 +1,14 @@
 // Arbitrary NSF and ROM sizes and ROM types for the ROM copy.
 #include <cstdint>
 
-#include "FuzzInput.h"
+#include "support/Choices.h"
 #include "files/NsfFile.h"
 #include "files/RomWrite.h"
 #include "sound/Errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   using namespace veltrano;
-  fuzz::FuzzInput input(data, size);
+  test::Choices input(data, size);
   const int type = input.Below(kRomTypes);
   const int nsfSize = input.Below(0x8200);
   const int romSize = input.Below(0x80100);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "FuzzInput.h"
+#include "support/Choices.h"
 #include "ImageGenerator.h"
 #include "files/Cp932.h"
 #include "files/TextFile.h"
@@ -25,7 +25,7 @@
 namespace {
 
 using namespace veltrano;
-using fuzz::FuzzInput;
+using test::Choices;
 
 constexpr int kTableAddress = 0x8100;  // all 256 modulation definitions inside the window
 
@@ -71,7 +71,7 @@ std::vector<std::string> SplitWords(const std::string& line) {
 }
 
 // Definition names hold "_", so they never equal a byte or a label word; their case varies.
-std::string NameInCase(const std::string& name, FuzzInput& input) {
+std::string NameInCase(const std::string& name, test::Choices& input) {
   std::string text = name;
   const int mask = input.Byte();
   for (size_t i = 0; i < text.size(); ++i)
@@ -82,7 +82,7 @@ std::string NameInCase(const std::string& name, FuzzInput& input) {
 
 class Rewriter {
  public:
-  Rewriter(FuzzInput& input, bool music) : input_(input), music_(music) {}
+  Rewriter(test::Choices& input, bool music) : input_(input), music_(music) {}
 
   Lines Rewrite(const Lines& decoded) {
     out_.push_back(Blanks() + decoded.at(0) + Blanks() + Comment());
@@ -185,7 +185,7 @@ class Rewriter {
     return text;
   }
 
-  FuzzInput& input_;
+  test::Choices& input_;
   bool music_;
   Lines out_;
   bool joinable_ = false;
@@ -207,13 +207,13 @@ std::array<std::uint8_t, kSoundWindowSize>& Window() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-  FuzzInput input(data, size);
+  test::Choices input(data, size);
   const bool music = (input.Byte() & 1) == 0;
   const fuzz::TrackShape shape = music ? fuzz::TrackShape::Music : fuzz::TrackShape::SoundEffect;
   const int where = input.Below(3);
   const int between = 0x1000 + input.Below(0x6000);
   // The same choices make a track of the same length wherever it starts.
-  FuzzInput probe = input;
+  test::Choices probe = input;
   const int length = static_cast<int>(fuzz::GenerateTrack(probe, shape, 0).size());
   const int offset = where == 0 ? 0 : where == 1 ? kSoundWindowSize - length : between;
   const Bytes track = fuzz::GenerateTrack(input, shape, offset);

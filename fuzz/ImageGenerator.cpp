@@ -25,7 +25,7 @@ struct Jump {
 
 class Builder {
  public:
-  Builder(FuzzInput& input, int startOffset)
+  Builder(test::Choices& input, int startOffset)
       : input_(input), startOffset_(startOffset), mode_(static_cast<JumpMode>(input.Below(3))) {}
 
   Bytes bytes;
@@ -62,38 +62,51 @@ class Builder {
   JumpMode mode() const { return mode_; }
 
  private:
-  FuzzInput& input_;
+  test::Choices& input_;
   int startOffset_;
   JumpMode mode_;
   std::vector<size_t> places_;  // indexes that a label may name
   std::vector<Jump> jumps_;
 };
 
-std::uint8_t ChooseMusicOpcode(Builder& track, FuzzInput& input) {
+bool IsJumpOpcode(std::uint8_t opcode) {
+  return opcode < kMusicOpcodes && IsMusicJump(MusicOpcodeTable[opcode]);
+}
+
+// The music commands that jump, as the code table marks them.
+const std::vector<std::uint8_t>& JumpOpcodes() {
+  static const std::vector<std::uint8_t> opcodes = [] {
+    std::vector<std::uint8_t> found;
+    for (int opcode = 0; opcode < kMusicOpcodes; ++opcode)
+      if (IsJumpOpcode(static_cast<std::uint8_t>(opcode)))
+        found.push_back(static_cast<std::uint8_t>(opcode));
+    return found;
+  }();
+  return opcodes;
+}
+
+std::uint8_t ChooseMusicOpcode(Builder& track, test::Choices& input) {
   if (track.WantsJump())
-    return static_cast<std::uint8_t>(0x0E + input.Below(kMusicJump - 0x0E + 1));
+    return JumpOpcodes()[static_cast<size_t>(input.Below(static_cast<int>(JumpOpcodes().size())))];
   std::uint8_t opcode = input.Byte();
   if (opcode == kMusicEnd || (opcode >= 0x19 && opcode < kMusicOpcodes)) opcode = 0x02;
-  if (opcode >= 0x0E && opcode <= kMusicJump && !track.MayJump()) opcode = 0x8A;
+  if (IsJumpOpcode(opcode) && !track.MayJump()) opcode = 0x8A;
   return opcode;
 }
 
-void MusicCommand(Builder& track, FuzzInput& input) {
+void MusicCommand(Builder& track, test::Choices& input) {
   const std::uint8_t opcode = ChooseMusicOpcode(track, input);
   track.Place();
   track.bytes.push_back(opcode);
   if (opcode >= kMusicOpcodes) return;
   const MusicOpcode& row = MusicOpcodeTable[opcode];
-  if (row.operands == MusicOperands::Jump) return track.JumpAddress();
-  const bool jump =
-      row.operands == MusicOperands::LoopJump || row.operands == MusicOperands::CondJump;
   for (int i = 1; i < row.length; ++i) {
-    if (jump && i == 2) return track.JumpAddress();
+    if (i == row.targetPlace) return track.JumpAddress();
     track.bytes.push_back(input.Byte());
   }
 }
 
-Bytes MusicTrack(FuzzInput& input, int startOffset) {
+Bytes MusicTrack(test::Choices& input, int startOffset) {
   Builder track(input, startOffset);
   track.bytes.assign(9, 0);
   const int perChannel = track.mode() == JumpMode::Sparse ? 24 : 64;
@@ -109,7 +122,7 @@ Bytes MusicTrack(FuzzInput& input, int startOffset) {
   return track.Resolve();
 }
 
-void SoundEffectStep(Builder& track, FuzzInput& input) {
+void SoundEffectStep(Builder& track, test::Choices& input) {
   static const std::uint8_t kPlain[] = {0x00, 0x02, 0x06};
   static const std::uint8_t kJumps[] = {0x01, 0x03};
   const std::uint8_t code = track.WantsJump() ? kJumps[input.Below(2)] : kPlain[input.Below(3)];
@@ -117,7 +130,7 @@ void SoundEffectStep(Builder& track, FuzzInput& input) {
   track.Place();
   track.bytes.push_back(code);
   for (int i = 1; i < control.length; ++i) {
-    if (control.hasTarget && i == 2) {
+    if (control.hasTarget && i == kSoundEffectTargetPlace) {
       track.JumpAddress();
       ++i;
       continue;
@@ -131,7 +144,7 @@ void SoundEffectStep(Builder& track, FuzzInput& input) {
   }
 }
 
-Bytes SoundEffectTrack(FuzzInput& input, int startOffset) {
+Bytes SoundEffectTrack(test::Choices& input, int startOffset) {
   Builder track(input, startOffset);
   track.bytes.push_back(static_cast<std::uint8_t>(std::max<int>(input.Byte(), 1)));
   const int steps = input.Below(track.mode() == JumpMode::Sparse ? 16 : 160);
@@ -148,12 +161,12 @@ void PutWord(Bytes& image, size_t at, int value) {
 
 }  // namespace
 
-Bytes GenerateTrack(FuzzInput& input, TrackShape shape, int startOffset) {
+Bytes GenerateTrack(test::Choices& input, TrackShape shape, int startOffset) {
   return shape == TrackShape::Music ? MusicTrack(input, startOffset)
                                     : SoundEffectTrack(input, startOffset);
 }
 
-GeneratedImage GenerateImage(FuzzInput& input) {
+GeneratedImage GenerateImage(test::Choices& input) {
   const int count = 1 + input.Below(kMaxImageTracks);
   const int modDefs = input.Below(kModDefNumbers);
   const std::uint8_t fill = input.Byte();

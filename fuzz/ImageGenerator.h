@@ -4,7 +4,7 @@
 // bytes. Unlike the tests' generator, these tracks reach the 128-jump and 128-label
 // limits and share labels across channels.
 
-#include "FuzzInput.h"
+#include "support/Choices.h"
 #include "sound/RockmanNsfConst.h"
 
 namespace veltrano::fuzz {
@@ -15,7 +15,7 @@ enum class TrackShape { Music, SoundEffect };
 inline constexpr int kMaxGeneratedTrackSize = 0xA00;
 
 // One track that starts at sound-data offset startOffset.
-Bytes GenerateTrack(FuzzInput& input, TrackShape shape, int startOffset);
+Bytes GenerateTrack(test::Choices& input, TrackShape shape, int startOffset);
 
 // A whole image as the build writes it: header, 1-6 tracks (null tracks among them, never
 // the first), the definitions between table and first track, tracks back to back.
@@ -23,6 +23,6 @@ struct GeneratedImage {
   Bytes bytes;
   size_t builtEnd;  // file offset behind the last track: the build writes nothing behind
 };
-GeneratedImage GenerateImage(FuzzInput& input);
+GeneratedImage GenerateImage(test::Choices& input);
 
 }  // namespace veltrano::fuzz

@@ -291,16 +291,27 @@ std::pair<std::vector<std::string>, bool> InterruptedSaves(int signal,
 }
 
 TEST(CarefulSaving, AnInterruptedSaveLeavesOnlyTheWholeTarget) {
-  TempDir probe;
-  std::vector<int> signals = {SIGINT, SIGTERM, SIGHUP};
-  // Without unnamed temporary files SIGKILL, which no handler sees, can leave one.
-  if (FolderOffersUnnamedFiles(probe.path())) signals.push_back(SIGKILL);
-  for (int signal : signals)
+  for (int signal : {SIGINT, SIGTERM, SIGHUP})
     for (int trial = 0; trial < 5; ++trial) {
       const auto [entries, whole] = InterruptedSaves(signal, std::chrono::milliseconds(3 * trial));
       EXPECT_EQ(entries, std::vector<std::string>{"game.nes"}) << signal << " " << trial;
       EXPECT_TRUE(whole) << signal << " " << trial;
     }
+}
+
+// SIGKILL reaches no handler: the unnamed temporary file vanishes with the process, except
+// in the two calls between giving it its name and renaming it over the target, where one
+// whole copy may stay. The target itself is never torn.
+TEST(CarefulSaving, AKilledSaveLeavesTheTargetWhole) {
+  TempDir probe;
+  if (!FolderOffersUnnamedFiles(probe.path())) GTEST_SKIP() << "no unnamed temporary files here";
+  int leftovers = 0;
+  for (int trial = 0; trial < 5; ++trial) {
+    const auto [entries, whole] = InterruptedSaves(SIGKILL, std::chrono::milliseconds(3 * trial));
+    EXPECT_TRUE(whole) << trial;
+    leftovers += static_cast<int>(entries.size()) - 1;
+  }
+  EXPECT_LE(leftovers, 1);
 }
 
 TEST(CarefulSaving, DeferredSavesReplaceAsWholeAndOneSyncMakesThemDurable) {

@@ -5,6 +5,7 @@
 
 #include "sound/MusicCode.h"
 #include "sound/SoundEffectCode.h"
+#include "support/Choices.h"
 
 namespace veltrano::test {
 
@@ -12,19 +13,6 @@ namespace {
 
 // Fewer jumps than the label and fix-up tables hold.
 constexpr size_t kMaxJumps = 100;
-
-class Choices {
- public:
-  Choices(const std::uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool empty() const { return pos_ >= size_; }
-  std::uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-  int Below(int bound) { return Byte() % bound; }
-
- private:
-  const std::uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
-};
 
 struct Jump {
   size_t at;   // index of the jump address's high byte
