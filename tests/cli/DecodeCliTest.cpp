@@ -38,7 +38,10 @@ TEST(CliDecode, WritesIntoTheCurrentFolderWithoutAFolder) {
   const struct {
     const char* index;
     const char* out;
-  } cases[] = {{"0", "a_Track00_music.txt\n"}, {"01", "a_Track01_null.txt\n"}};
+  } cases[] = {{"0", "a_Track00_music.txt\n"},
+               {"01", "a_Track01_null.txt\n"},
+               {"0x0", "a_Track00_music.txt\n"},
+               {"0X001", "a_Track01_null.txt\n"}};
   for (const auto& c : cases) {
     const auto run = RunCli({"decode", dir / "a.nsf", c.index}, work.path());
     EXPECT_EQ(run.status, 0);
