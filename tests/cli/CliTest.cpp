@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <fstream>
 
-#include "cli/Told.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
+#include "support/Told.h"
 
 namespace veltrano {
 namespace {

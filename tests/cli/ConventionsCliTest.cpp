@@ -9,10 +9,10 @@
 #include <sstream>
 
 #include "cli/Terminal.h"
-#include "cli/Told.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
+#include "support/Told.h"
 
 namespace veltrano {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "cli/Told.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
+#include "support/Told.h"
 #include "support/ToneNsf.h"
 #include "support/Wave.h"
 

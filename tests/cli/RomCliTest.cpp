@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "cli/Told.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
+#include "support/Told.h"
 
 namespace veltrano {
 namespace {

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/Told.h"
 #include "files/TextFile.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
+#include "support/Told.h"
 
 namespace veltrano {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "cli/Told.h"
 #include "files/TextFile.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
+#include "support/Told.h"
 
 namespace veltrano {
 namespace {
