@@ -6,7 +6,7 @@
 namespace veltrano::cli {
 
 void Build(const Args& args, std::ostream& out) {
-  Show(OpenNsf(args[0]), out);
+  OpenNsfWithTracks(args[0], out);
   const TrackListOutcome read = OpenTrackList(args[1]);
   Show(read.outcome, out);
   Show(BuildFromList(read.list), out);

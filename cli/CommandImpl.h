@@ -13,6 +13,7 @@ struct Outcome;
 
 namespace veltrano::cli {
 
+// The operands of a command, options taken out; optional ones given only when present.
 using Args = std::vector<std::string>;
 
 // A refusal that the desktop application tells in a plain message box: exit status 1.
@@ -20,18 +21,25 @@ struct Refusal {
   Message message;
 };
 
-// A command line that is wrong in a way the table cannot tell: exit status 2.
-struct UsageError {};
+// A command line that is wrong in a way the table cannot tell (an INDEX that is no
+// number): exit status 2, the reason on one line.
+struct UsageError {
+  std::string reason;
+};
 
 // Prints the file an action wrote and, when it went through, its notice; a refusal ends
 // the command (exit status 1).
 void Show(const Outcome& outcome, std::ostream& out);
+// Loads NSF for one of the actions the window offers only while a track is listed: an NSF
+// without one is refused as the window's disabled buttons refuse it.
+void OpenNsfWithTracks(const std::string& path, std::ostream& out);
 
-// One function per command; arguments as counted by the dispatcher's table.
+// One function per command; operands as counted by the dispatcher's table, the options
+// the command takes as flags.
 void Tracks(const Args& args, std::ostream& out);
 void ModDefs(const Args& args, std::ostream& out);
-// Warnings go to err; the command goes on after them.
-void Write(const Args& args, std::ostream& out, std::ostream& err);
+// Warnings go to err; the command goes on after them unless noOverwrite.
+void Write(const Args& args, bool noOverwrite, std::ostream& out, std::ostream& err);
 void Build(const Args& args, std::ostream& out);
 void Rom(const Args& args, std::ostream& out);
 void Decode(const Args& args, std::ostream& out);

@@ -1,69 +1,283 @@
 #include "cli/Commands.h"
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <ostream>
+#include <set>
 
 #include "cli/CommandImpl.h"
+#include "cli/Terminal.h"
+#include "files/NsfFile.h"
 #include "files/Operations.h"
+#include "files/RomWrite.h"
+#include "play/WavRender.h"
+#include "sound/Messages.h"
 
 namespace veltrano::cli {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage:\n"
-    "  veltrano-cli tracks  NSF\n"
-    "  veltrano-cli decode  NSF INDEX [DIR]\n"
-    "  veltrano-cli moddefs NSF [FILE]\n"
-    "  veltrano-cli export  NSF DIR\n"
-    "  veltrano-cli write   NSF ADDRESS TRACKFILE OUT [--no-overwrite]\n"
-    "  veltrano-cli build   NSF LISTFILE OUT\n"
-    "  veltrano-cli rom     NSF TYPE ROM OUT\n"
-    "  veltrano-cli render  NSF SONG OUT.wav [SECONDS]\n"
-    "  veltrano-cli map     NSF\n"
-    "  veltrano-cli --help | --version\n";
-
-struct Command {
-  const char* name;
-  size_t minArgs;
-  size_t maxArgs;
-  std::function<void(const Args&, std::ostream& out, std::ostream& err)> run;
+struct Operand {
+  std::string name;
+  std::string help;
+  bool optional = false;
 };
 
-// A command that prints nothing but its result and its failure.
+struct Option {
+  std::string name;
+  std::string help;
+};
+
+using Options = std::set<std::string>;
+
+// One row per command: its usage line, its help and the "missing OUT" messages all come
+// from here.
+struct Command {
+  std::string name;
+  std::string summary;
+  std::vector<Operand> operands;
+  std::vector<Option> options;
+  std::function<void(const Args&, const Options&, std::ostream& out, std::ostream& err)> run;
+
+  size_t Required() const {
+    return static_cast<size_t>(std::count_if(operands.begin(), operands.end(),
+                                             [](const Operand& o) { return !o.optional; }));
+  }
+  bool Takes(const std::string& option) const {
+    return std::any_of(options.begin(), options.end(),
+                       [&](const Option& o) { return o.name == option; });
+  }
+};
+
+// A command that prints nothing but its result and its failure, and takes no option.
 template <void (*Run)(const Args&, std::ostream&)>
-void OutOnly(const Args& args, std::ostream& out, std::ostream&) {
+void OutOnly(const Args& args, const Options&, std::ostream& out, std::ostream&) {
   Run(args, out);
+}
+
+constexpr const char* kNoOverwrite = "--no-overwrite";
+const Operand kNsf = {"NSF", "an NSF file of Rockman 3-6"};
+
+std::string Seconds(double seconds) { return std::to_string(static_cast<int>(seconds)); }
+
+std::string RomTypeHelp() {
+  std::string names;
+  for (int type = 0; type < kRomTypes; ++type) {
+    const char* separator = type == 0 ? "" : type + 1 == kRomTypes ? " or " : ", ";
+    names += separator + std::string(RomTypeTable[static_cast<size_t>(type)].cliName);
+  }
+  return "the ROM type: " + names +
+         " (the ROM type list in order: Rockman 3, 4, 5, 6, Rockman 4 extended)";
 }
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"tracks", 1, 1, OutOnly<Tracks>},   {"decode", 2, 3, OutOnly<Decode>},
-      {"moddefs", 1, 2, OutOnly<ModDefs>}, {"write", 4, 5, Write},
-      {"build", 3, 3, OutOnly<Build>},     {"rom", 4, 4, OutOnly<Rom>},
-      {"export", 2, 2, OutOnly<Export>},   {"render", 3, 4, OutOnly<Render>},
-      {"map", 1, 1, OutOnly<Map>},
+      {"tracks",
+       "List the tracks of NSF as the main window does: index, address and kind.",
+       {kNsf},
+       {},
+       OutOnly<Tracks>},
+      {"decode",
+       "Write track INDEX of NSF as a text file into DIR; print the path written.",
+       {kNsf,
+        {"INDEX", "the track number: decimal, or hex with 0x; from 0, below the listed count"},
+        {"DIR", "the folder to write into (default: the current folder)", true}},
+       {},
+       OutOnly<Decode>},
+      {"moddefs",
+       "Write the modulation definitions of NSF as a text file; print the path written.",
+       {kNsf,
+        {"FILE", "the file to write (default: NSF's path with _moddef.txt for its extension)",
+         true}},
+       {},
+       OutOnly<ModDefs>},
+      {"export",
+       "Write every track, the definitions and the list file of NSF into DIR.",
+       {kNsf, {"DIR", "the folder to write into; it must exist"}},
+       {},
+       OutOnly<Export>},
+      {"write",
+       "Assemble TRACKFILE into NSF at ADDRESS and save the whole image as OUT.",
+       {kNsf,
+        {"ADDRESS", "where the track goes: hex digits without '$', as 8A08"},
+        {"TRACKFILE", "a track text file (first line #music, #se or #null)"},
+        {"OUT", "the NSF file to write (replaced without asking)"}},
+       {{kNoOverwrite,
+         "refuse, instead of warning, a track that would run over another track's bytes, "
+         "the definitions or the end of the data"}},
+       [](const Args& args, const Options& options, std::ostream& out, std::ostream& err) {
+         Write(args, options.count(kNoOverwrite) > 0, out, err);
+       }},
+      {"build",
+       "Build a new NSF from LISTFILE on NSF as the base and save it as OUT.",
+       {kNsf,
+        {"LISTFILE", "a list file as the export writes it"},
+        {"OUT", "the NSF file to write (replaced without asking)"}},
+       {},
+       OutOnly<Build>},
+      {"rom",
+       "Copy the sound data of NSF into ROM and save the result as OUT.",
+       {kNsf,
+        {"TYPE", RomTypeHelp()},
+        {"ROM", "the ROM image to copy into"},
+        {"OUT", "the ROM file to write (may be ROM itself)"}},
+       {},
+       OutOnly<Rom>},
+      {"render",
+       "Render song SONG of NSF to a 16-bit stereo 44.1 kHz WAV file.",
+       {kNsf,
+        {"SONG", "the song number: decimal, from 1 as NSF players number songs"},
+        {"OUT.wav", "the WAV file to write"},
+        {"SECONDS",
+         "the length, as 90 or 2.5, up to " + Seconds(kMaxRenderSeconds) + " (default " +
+             Seconds(kDefaultRenderSeconds) + "; the last " + Seconds(kRenderFadeSeconds) +
+             " fade out)",
+         true}},
+       {},
+       OutOnly<Render>},
+      {"map",
+       "Show the ranges of the sound area each track and the definitions occupy, the free "
+       "gaps and the totals.",
+       {kNsf},
+       {},
+       OutOnly<Map>},
   };
   return commands;
 }
 
-int Usage(std::ostream& err) {
-  err << kUsage;
+std::string UsageLine(const Command& command) {
+  std::string line = std::string(kProgramName) + " " + command.name;
+  for (const Operand& operand : command.operands)
+    line += " " + (operand.optional ? "[" + operand.name + "]" : operand.name);
+  for (const Option& option : command.options) line += " [" + option.name + "]";
+  return line;
+}
+
+// A command's part of the help, short enough to stand in the whole help two columns in.
+constexpr size_t kPartWidth = 77;
+
+// text after prefix, broken at spaces so that no line runs past kPartWidth where the words
+// allow, further lines indented to where the text started; every line after indent.
+void PrintWrapped(const std::string& indent, const std::string& prefix, const std::string& text,
+                  std::ostream& out) {
+  const std::string hanging(prefix.size(), ' ');
+  std::string line = prefix;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t space = text.find(' ', start);
+    const std::string word = text.substr(start, space == std::string::npos ? space : space - start);
+    start = space == std::string::npos ? text.size() : space + 1;
+    const bool first = line.size() == hanging.size();
+    if (!first && line.size() + 1 + word.size() > kPartWidth) {
+      out << indent << line << "\n";
+      line = hanging;
+    }
+    line += (line.size() == hanging.size() ? "" : " ") + word;
+  }
+  out << indent << line << "\n";
+}
+
+// The usage line, the summary and one line per argument, each line after indent.
+void PrintCommandHelp(const Command& command, const std::string& indent, std::ostream& out) {
+  size_t width = 0;
+  for (const Operand& operand : command.operands) width = std::max(width, operand.name.size());
+  for (const Option& option : command.options) width = std::max(width, option.name.size());
+  const auto argument = [&](const std::string& name, const std::string& help) {
+    PrintWrapped(indent, "    " + name + std::string(width + 2 - name.size(), ' '), help, out);
+  };
+  out << indent << UsageLine(command) << "\n";
+  PrintWrapped(indent, "  ", command.summary, out);
+  for (const Operand& operand : command.operands) argument(operand.name, operand.help);
+  for (const Option& option : command.options) argument(option.name, option.help);
+}
+
+void PrintHelp(std::ostream& out) {
+  out << "Usage: " << kProgramName << " COMMAND ARGUMENT...\n"
+      << "       " << kProgramName << " COMMAND --help\n"
+      << "       " << kProgramName << " --help | --version\n"
+      << "The desktop application's operations on Rockman 3-6 NSF files, from a shell.\n"
+      << "\nCommands:\n";
+  for (const Command& command : Commands()) {
+    PrintCommandHelp(command, "  ", out);
+    out << "\n";
+  }
+  out << "Options may come anywhere after COMMAND; '--' ends them, so that an argument\n"
+      << "after it may start with '-'.\n"
+      << "\nExit status:\n"
+      << "  0  the operation completed\n"
+      << "  1  the operation was refused or failed (the message on standard error)\n"
+      << "  2  the command line is wrong\n";
+}
+
+int WrongCommandLine(const std::string& reason, std::ostream& err) {
+  err << kProgramName << ": " << reason << "\n"
+      << "Try '" << kProgramName << " --help'.\n";
   return 2;
 }
 
-int Run(const Command& command, const Args& args, std::ostream& out, std::ostream& err) {
-  try {
-    command.run(args, out, err);
-    return 0;
-  } catch (const UsageError&) {
-    return Usage(err);
-  } catch (const Refusal& refusal) {
-    err << refusal.message.Composed() << "\n";
-  } catch (const std::exception& error) {
-    err << error.what() << "\n";
+bool IsOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+
+struct CommandLine {
+  Args operands;
+  Options options;
+  bool help = false;
+};
+
+// Options anywhere before "--"; --help wins over any other fault. Throws UsageError.
+CommandLine Parse(const Command& command, const Args& rest) {
+  CommandLine line;
+  std::optional<std::string> unknown;
+  bool optionsEnded = false;
+  for (const std::string& arg : rest) {
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+    } else if (optionsEnded || !IsOption(arg)) {
+      line.operands.push_back(arg);
+    } else if (IsHelp(arg)) {
+      line.help = true;
+    } else if (command.Takes(arg)) {
+      line.options.insert(arg);
+    } else if (!unknown) {
+      unknown = arg;
+    }
   }
+  if (line.help) return line;
+  if (unknown) throw UsageError{"unknown option '" + *unknown + "'"};
+  if (line.operands.size() < command.Required())
+    throw UsageError{"missing " + command.operands[line.operands.size()].name};
+  if (line.operands.size() > command.operands.size())
+    throw UsageError{"extra operand '" + line.operands[command.operands.size()] + "'"};
+  // An empty path is no file the user named: it never reaches the file layer.
+  for (size_t i = 0; i < line.operands.size(); ++i)
+    if (line.operands[i].empty()) throw UsageError{"empty " + command.operands[i].name};
+  return line;
+}
+
+int Fail(const Message& message, std::ostream& err) {
+  err << TerminalText(message);
   return 1;
+}
+
+int Run(const Command& command, const Args& rest, std::ostream& out, std::ostream& err) {
+  try {
+    const CommandLine line = Parse(command, rest);
+    if (line.help) {
+      PrintCommandHelp(command, "", out);
+      return 0;
+    }
+    command.run(line.operands, line.options, out, err);
+    return 0;
+  } catch (const UsageError& error) {
+    return WrongCommandLine(command.name + ": " + error.reason, err);
+  } catch (const Refusal& refusal) {
+    return Fail(refusal.message, err);
+  } catch (const Exception& error) {
+    return Fail(error.message(), err);
+  } catch (const std::exception& error) {
+    return Fail(Plain(error.what()), err);
+  }
 }
 
 }  // namespace
@@ -74,24 +288,25 @@ void Show(const Outcome& outcome, std::ostream& out) {
   if (!outcome.notice.empty()) out << outcome.notice << "\n";
 }
 
+void OpenNsfWithTracks(const std::string& path, std::ostream& out) {
+  Show(OpenNsf(path), out);
+  if (ListedTrackCount() == 0) throw Refusal{Plain(kMsgNoTracks)};
+}
+
 int RunCommandLine(const Args& args, std::ostream& out, std::ostream& err) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    out << kUsage;
+  if (args.empty()) return WrongCommandLine("missing command", err);
+  if (IsHelp(args[0])) {
+    PrintHelp(out);
     return 0;
   }
-  if (args.size() == 1 && args[0] == "--version") {
-    out << "veltrano-cli " << VELTRANO_VERSION << "\n";
+  if (args[0] == "--version") {
+    out << kProgramName << " " << VELTRANO_VERSION << "\n";
     return 0;
   }
-  if (args.empty()) return Usage(err);
-  for (const Command& command : Commands()) {
-    if (args[0] != command.name) continue;
-    const Args rest(args.begin() + 1, args.end());
-    if (rest.size() < command.minArgs || rest.size() > command.maxArgs) return Usage(err);
-    return Run(command, rest, out, err);
-  }
-  err << "veltrano-cli: unknown command '" << args[0] << "'\n";
-  return Usage(err);
+  for (const Command& command : Commands())
+    if (args[0] == command.name) return Run(command, Args(args.begin() + 1, args.end()), out, err);
+  if (IsOption(args[0])) return WrongCommandLine("unknown option '" + args[0] + "'", err);
+  return WrongCommandLine("unknown command '" + args[0] + "'", err);
 }
 
 }  // namespace veltrano::cli

@@ -1,39 +1,39 @@
-#include <algorithm>
 #include <ostream>
 
 #include "cli/CommandImpl.h"
 #include "files/Operations.h"
-#include "sound/Messages.h"
 
 namespace veltrano::cli {
 
 namespace {
 
-bool IsDecimal(const std::string& text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+constexpr int kPastAnyTrack = -1;
 
-// The track INDEX (decimal digits) names; -1 for a number past any listed count.
+// INDEX as decimal digits or as hex digits after "0x"; kPastAnyTrack for a number too
+// large for any listed count (at most 255), which the window's check then refuses.
 int TrackIndex(const std::string& text) {
-  const size_t digits = text.find_first_not_of('0');
-  if (digits == std::string::npos) return 0;
-  // More than three significant digits is past any listed count (at most 255).
-  if (text.size() - digits > 3) return -1;
-  return std::stoi(text.substr(digits));
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const std::string digits = hex ? text.substr(2) : text;
+  const char* allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
+  if (digits.empty() || digits.find_first_not_of(allowed) != std::string::npos)
+    throw UsageError{"INDEX '" + text + "' is neither decimal nor hex with 0x"};
+  const size_t significant = digits.find_first_not_of('0');
+  if (significant == std::string::npos) return 0;
+  if (digits.size() - significant > 3) return kPastAnyTrack;
+  return std::stoi(digits.substr(significant), nullptr, hex ? 16 : 10);
 }
 
 }  // namespace
 
 void Decode(const Args& args, std::ostream& out) {
   // A malformed command line is told before any file is read.
-  if (!IsDecimal(args[1])) throw UsageError{};
-  Show(OpenNsf(args[0]), out);
-  Show(ExportTrack(TrackIndex(args[1]), args.size() > 2 ? args[2] : ""), out);
+  const int index = TrackIndex(args[1]);
+  OpenNsfWithTracks(args[0], out);
+  Show(ExportTrack(index, args.size() > 2 ? args[2] : ""), out);
 }
 
 void Export(const Args& args, std::ostream& out) {
-  Show(OpenNsf(args[0]), out);
+  OpenNsfWithTracks(args[0], out);
   Show(ExportAll(args[1]), out);
 }
 

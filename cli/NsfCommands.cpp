@@ -21,7 +21,7 @@ void Tracks(const Args& args, std::ostream& out) {
 }
 
 void ModDefs(const Args& args, std::ostream& out) {
-  Show(OpenNsf(args[0]), out);
+  OpenNsfWithTracks(args[0], out);
   Show(ExportModDefs(args.size() > 1 ? args[1] : ModDefFileName()), out);
 }
 

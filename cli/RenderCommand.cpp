@@ -16,18 +16,19 @@ bool AllDigits(const std::string& text) {
 
 // Decimal digits only; a number too long for int is out of every song range anyway.
 int SongArgument(const std::string& text) {
-  if (!AllDigits(text)) throw UsageError{};
+  if (!AllDigits(text)) throw UsageError{"SONG '" + text + "' is not a decimal number"};
   return text.size() > 9 ? -1 : std::stoi(text);
 }
 
 // Digits with at most one decimal point ("90", "2.5"), above zero.
 double SecondsArgument(const std::string& text) {
+  const UsageError wrong{"SECONDS '" + text + "' is not a number of seconds above 0"};
   const size_t point = text.find('.');
   const std::string whole = text.substr(0, point);
   const std::string fraction = point == std::string::npos ? "0" : text.substr(point + 1);
-  if (!AllDigits(whole) || !AllDigits(fraction)) throw UsageError{};
+  if (!AllDigits(whole) || !AllDigits(fraction)) throw wrong;
   const double seconds = std::strtod(text.c_str(), nullptr);
-  if (!(seconds > 0)) throw UsageError{};
+  if (!(seconds > 0)) throw wrong;
   return seconds;
 }
 

@@ -11,14 +11,14 @@ namespace {
 int RomTypeOf(const std::string& name) {
   for (int type = 0; type < kRomTypes; ++type)
     if (name == RomTypeTable[static_cast<size_t>(type)].cliName) return type;
-  throw UsageError{};
+  throw UsageError{"unknown TYPE '" + name + "'"};
 }
 
 }  // namespace
 
 void Rom(const Args& args, std::ostream& out) {
   const int type = RomTypeOf(args[1]);
-  Show(OpenNsf(args[0]), out);
+  OpenNsfWithTracks(args[0], out);
   Show(OpenRomAndCopy(args[2], type), out);
   Show(SaveRomAs(args[3]), out);
 }

@@ -1,8 +1,7 @@
 #include <iostream>
 
-#include "cli/Commands.h"
+#include "cli/StandardOutput.h"
 
 int main(int argc, char** argv) {
-  return veltrano::cli::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout,
-                                       std::cerr);
+  return veltrano::cli::RunWithStandardOutput(argc, argv, std::cerr);
 }

@@ -4,6 +4,7 @@
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
+#include "support/Told.h"
 
 namespace veltrano {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 using test::RunCli;
 using test::TempDir;
 using test::TestNsf;
+using test::Told;
 
 void MakeBase(const TempDir& dir) {
   TestNsf nsf(0x1000);
@@ -37,23 +39,23 @@ TEST(CliBuild, BuildsFromAListAndSavesTheResult) {
 TEST(CliBuild, RefusalsWriteNoOutput) {
   const struct {
     Lines list;
-    std::string message;  // after the folder, when the message names a file
-    bool namesFile;
+    std::string text;
+    std::string file;  // in the folder; empty when the message names no file
   } cases[] = {
-      {{"track00=t_se.txt"}, "正しいリストファイルが読み込まれていません\n", false},
-      {{"moddef=m.txt"}, "正しいリストファイルが読み込まれていません\n", false},
+      {{"track00=t_se.txt"}, "正しいリストファイルが読み込まれていません", ""},
+      {{"moddef=m.txt"}, "正しいリストファイルが読み込まれていません", ""},
       {[] {
          Lines many = {"moddef=m.txt"};
          for (int i = 0; i < 256; ++i) many.push_back("track00=t_se.txt");
          return many;
        }(),
-       "トラック数が255を越えています\n", false},
+       "トラック数が255を越えています", ""},
       {{"moddef=m.txt", "track00=bad.txt"},
-       "/bad.txt\r\n終了命令(FF)が無いままトラックが終了しています\n",
-       true},
+       "終了命令(FF)が無いままトラックが終了しています",
+       "bad.txt"},
       {{"moddef=m.txt", "track00=none.txt"},
-       "/none.txt\r\nファイルを開けません: No such file or directory\n",
-       true},
+       "ファイルを開けません: No such file or directory",
+       "none.txt"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -66,7 +68,8 @@ TEST(CliBuild, RefusalsWriteNoOutput) {
     WriteTextLines(dir / "list.txt", list);
     const auto run = RunCli({"build", dir / "base.nsf", dir / "list.txt", dir / "out.nsf"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, c.namesFile ? dir.path() + c.message : c.message);
+    EXPECT_TRUE(c.file.empty() ? Told(run.err, c.text, {"", dir / "list.txt"})
+                               : Told(run.err, c.text, {dir / c.file}));
     EXPECT_EQ(dir.Entries(),
               (std::vector<std::string>{"bad.txt", "base.nsf", "list.txt", "m.txt", "t_SE.txt"}));
   }

@@ -8,6 +8,7 @@
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
+#include "support/Told.h"
 
 namespace veltrano {
 namespace {
@@ -16,6 +17,7 @@ using test::RunCli;
 using test::TempDir;
 using test::TestNsf;
 using test::ThreeTrackNsf;
+using test::Told;
 
 TEST(Cli, TracksListsIndexAddressAndKind) {
   TempDir dir;
@@ -30,7 +32,7 @@ TEST(Cli, TracksRefusesAForeignFile) {
   test::WriteFileText(dir / "x.nsf", "");
   const auto run = RunCli({"tracks", dir / "x.nsf"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "正常なファイルではありません\n");
+  EXPECT_TRUE(Told(run.err, "正常なファイルではありません", {"", dir / "x.nsf"}));
   EXPECT_EQ(run.out, "");
 }
 
@@ -53,16 +55,24 @@ TEST(Cli, ModDefsRefusesABadCountAndWritesNothing) {
   nsf.Save(dir / "x.nsf");
   const auto run = RunCli({"moddefs", dir / "x.nsf"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "不正なデータです\n");
+  EXPECT_TRUE(Told(run.err, "不正なデータです", {"", dir / "x.nsf", dir / "x_moddef.txt"}));
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"x.nsf"});
 }
 
-TEST(Cli, AWrongCommandLineGivesUsageAndStatus2) {
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {}, {"frobnicate"}, {"tracks"}, {"tracks", "a", "b"}}) {
-    const auto run = RunCli(args);
+TEST(Cli, AWrongCommandLineSaysWhatIsWrongAndStatus2) {
+  const struct {
+    std::vector<std::string> args;
+    std::string reason;
+  } cases[] = {
+      {{}, "missing command"},
+      {{"frobnicate"}, "unknown command 'frobnicate'"},
+      {{"tracks"}, "tracks: missing NSF"},
+      {{"tracks", "a", "b"}, "tracks: extra operand 'b'"},
+  };
+  for (const auto& c : cases) {
+    const auto run = RunCli(c.args);
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("usage:"), std::string::npos);
+    EXPECT_EQ(run.err, test::WrongCommandLine(c.reason));
   }
   EXPECT_EQ(RunCli({"--help"}).status, 0);
   const auto version = RunCli({"--version"});
@@ -74,7 +84,7 @@ TEST(Cli, AMissingFileIsAFailureNamingIt) {
   TempDir dir;
   const auto run = RunCli({"tracks", dir / "none.nsf"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err.rfind(dir / "none.nsf\r\nファイルを開けません", 0), 0u);
+  EXPECT_TRUE(Told(run.err, "ファイルを開けません: No such file or directory", {dir / "none.nsf"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
+#include "support/Told.h"
 
 namespace veltrano {
 namespace {
@@ -13,6 +14,7 @@ using test::RunCli;
 using test::TempDir;
 using test::TestNsf;
 using test::ThreeTrackNsf;
+using test::Told;
 
 // What the sound effect of ThreeTrackNsf decodes to, as the file holds it.
 const std::string kSoundEffectText = Utf8ToCp932(
@@ -36,7 +38,10 @@ TEST(CliDecode, WritesIntoTheCurrentFolderWithoutAFolder) {
   const struct {
     const char* index;
     const char* out;
-  } cases[] = {{"0", "a_Track00_music.txt\n"}, {"01", "a_Track01_null.txt\n"}};
+  } cases[] = {{"0", "a_Track00_music.txt\n"},
+               {"01", "a_Track01_null.txt\n"},
+               {"0x0", "a_Track00_music.txt\n"},
+               {"0X001", "a_Track01_null.txt\n"}};
   for (const auto& c : cases) {
     const auto run = RunCli({"decode", dir / "a.nsf", c.index}, work.path());
     EXPECT_EQ(run.status, 0);
@@ -56,19 +61,23 @@ TEST(CliDecode, RefusesATrackNumberAsTheCommandLineOrTheListDemands) {
   const struct {
     const char* index;
     int status;
-    const char* err;
+    std::string err;
   } cases[] = {
-      {"3", 1, "トラック番号が不正です\n"},
-      {"99999999999999999999", 1, "トラック番号が不正です\n"},
-      {"1a", 2, "usage:"},
-      {"-1", 2, "usage:"},
-      {"0x1", 2, "usage:"},
-      {"", 2, "usage:"},
+      {"3", 1, "veltrano-cli: トラック番号が不正です\n"},
+      {"0x3", 1, "veltrano-cli: トラック番号が不正です\n"},
+      {"99999999999999999999", 1, "veltrano-cli: トラック番号が不正です\n"},
+      {"0x10000000000000000", 1, "veltrano-cli: トラック番号が不正です\n"},
+      {"1a", 2, test::WrongCommandLine("decode: INDEX '1a' is neither decimal nor hex with 0x")},
+      {"0x", 2, test::WrongCommandLine("decode: INDEX '0x' is neither decimal nor hex with 0x")},
+      {"0xg", 2, test::WrongCommandLine("decode: INDEX '0xg' is neither decimal nor hex with 0x")},
+      {"1.0", 2, test::WrongCommandLine("decode: INDEX '1.0' is neither decimal nor hex with 0x")},
+      {"-1", 2, test::WrongCommandLine("decode: unknown option '-1'")},
+      {"", 2, test::WrongCommandLine("decode: empty INDEX")},
   };
   for (const auto& c : cases) {
     const auto run = RunCli({"decode", dir / "a.nsf", c.index, dir.path()});
     EXPECT_EQ(run.status, c.status) << c.index;
-    EXPECT_EQ(run.err.substr(0, std::string(c.err).size()), c.err) << c.index;
+    EXPECT_EQ(run.err, c.err) << c.index;
     EXPECT_EQ(run.out, "");
   }
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"a.nsf"});
@@ -81,7 +90,8 @@ TEST(CliDecode, ReportsAnUndefinedCommandAndWritesNothing) {
   nsf.Save(dir / "a.nsf");
   const auto run = RunCli({"decode", dir / "a.nsf", "0", dir.path()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "ラベル位置検索中に$0AF5で未定義命令を検出しました:19\n");
+  EXPECT_TRUE(
+      Told(run.err, "ラベル位置検索中に$0AF5で未定義命令を検出しました:19", {"", dir / "a.nsf"}));
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"a.nsf"});
 }
 
@@ -114,7 +124,7 @@ TEST(CliExport, TellsARefusedTableAfterWritingTheTracksAndTheList) {
   const auto run = RunCli({"export", dir / "a.nsf", out.path()});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, out / "a_TrackList.txt\n");
-  EXPECT_EQ(run.err, "不正なデータです\n");
+  EXPECT_TRUE(Told(run.err, "不正なデータです", {"", dir / "a.nsf"}));
   EXPECT_EQ(out.Entries(), (std::vector<std::string>{"a_Track00_null.txt", "a_Track01_SE.txt",
                                                      "a_TrackList.txt"}));
 }
@@ -126,13 +136,14 @@ TEST(CliExport, RefusesAnNsfWithoutListedTracksOrAMissingFolder) {
   nsf.Save(dir / "a.nsf");
   auto run = RunCli({"export", dir / "a.nsf", dir.path()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "出力するトラックがありません\n");
+  EXPECT_EQ(run.err, "veltrano-cli: 出力するトラックがありません\n");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"a.nsf"});
 
   ThreeTrackNsf().Save(dir / "a.nsf");
   run = RunCli({"export", dir / "a.nsf", dir / "none"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err.rfind(dir / "none/a_moddef.txt\r\n", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.rfind(dir / "none/a_moddef.txt: ", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.find('\r'), std::string::npos);
   EXPECT_EQ(RunCli({"export", dir / "a.nsf"}).status, 2);
   EXPECT_EQ(RunCli({"decode", dir / "a.nsf"}).status, 2);
 }

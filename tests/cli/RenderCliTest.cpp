@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/CliRun.h"
 #include "support/TempDir.h"
+#include "support/Told.h"
 #include "support/ToneNsf.h"
 #include "support/Wave.h"
 
@@ -69,9 +72,10 @@ TEST(CliRender, AWrongSongOrLengthWritesNothing) {
     const auto run = RunCli(args);
     EXPECT_EQ(run.status, c.status) << c.args[0];
     if (c.status == 1) {
-      EXPECT_EQ(run.err, c.err);
+      EXPECT_EQ(run.err, "veltrano-cli: " + c.err);
     } else {
-      EXPECT_EQ(run.err.rfind("usage:", 0), 0u) << run.err;
+      EXPECT_EQ(run.err.rfind("veltrano-cli: render: ", 0), 0u) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
     }
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"x.nsf"});
   }
@@ -82,7 +86,7 @@ TEST(CliRender, AFileThatIsNoNsfIsRefused) {
   test::WriteFileText(dir / "x.nsf", "not an nsf");
   const auto run = RunCli({"render", dir / "x.nsf", "1", dir / "out.wav"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "正常なファイルではありません\n");
+  EXPECT_TRUE(test::Told(run.err, "正常なファイルではありません", {"", dir / "x.nsf"}));
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"x.nsf"});
 }
 

@@ -3,6 +3,7 @@
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
+#include "support/Told.h"
 
 namespace veltrano {
 namespace {
@@ -37,17 +38,21 @@ TEST(CliRom, ATooSmallRomIsRefusedAndNothingIsWritten) {
   MakeFiles(dir, 0x80010 - 1);
   const auto run = RunCli({"rom", dir / "x.nsf", "6", dir / "in.nes", dir / "out.nes"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "ROMのファイルサイズが不正です\n");
+  EXPECT_TRUE(test::Told(run.err, "ROMのファイルサイズが不正です", {"", dir / "in.nes"}));
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.nes", "x.nsf"}));
 }
 
 TEST(CliRom, AnUnknownTypeIsAWrongCommandLine) {
   TempDir dir;
   MakeFiles(dir, 0x80010);
-  for (const char* type : {"7", "4X", "", "rm4"}) {
+  for (const std::string type : {"7", "4X", "rm4"}) {
     const auto run = RunCli({"rom", dir / "x.nsf", type, dir / "in.nes", dir / "out.nes"});
     EXPECT_EQ(run.status, 2) << type;
+    EXPECT_EQ(run.err, test::WrongCommandLine("rom: unknown TYPE '" + type + "'"));
   }
+  EXPECT_EQ(RunCli({"rom", dir / "x.nsf", "", dir / "in.nes", dir / "out.nes"}).err,
+            test::WrongCommandLine("rom: empty TYPE"));
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.nes", "x.nsf"}));
 }
 
 }  // namespace

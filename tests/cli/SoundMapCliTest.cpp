@@ -7,6 +7,7 @@
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
+#include "support/Told.h"
 
 namespace veltrano {
 namespace {
@@ -45,7 +46,7 @@ TEST(CliMap, RefusesAFileOfAnotherLayout) {
   TestNsf(0x200).Save(dir / "short.nsf");
   const auto run = RunCli({"map", dir / "short.nsf"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "正常なファイルではありません\n");
+  EXPECT_TRUE(test::Told(run.err, "正常なファイルではありません", {"", dir / "short.nsf"}));
   EXPECT_EQ(run.out, "");
 }
 
@@ -79,13 +80,14 @@ TEST(CliWrite, WarnsBeforeOverwritingAndRefusesWithNoOverwrite) {
       {"8A70",
        "short.txt",
        {0x0B, 0xFF},
-       "トラック01の1バイトを上書きします\r\nデータの終端$8A71を1バイト越えます"},
+       "トラック01の1バイトを上書きします\nデータの終端$8A71を1バイト越えます"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.address);
     TestNsf expected = BackToBack();
     expected.At(std::stoi(c.address, nullptr, 16), c.bytes);
-    const std::string warned = c.warning.empty() ? "" : c.warning + "\n";
+    // The window's lines, each on a line of its own.
+    const std::string warned = c.warning.empty() ? "" : "veltrano-cli: " + c.warning + "\n";
 
     const auto run = RunCli({"write", dir / "x.nsf", c.address, dir / c.track, dir / "out.nsf"});
     EXPECT_EQ(run.status, 0);
@@ -115,14 +117,19 @@ TEST(CliWrite, TakesTheOptionAnywhereButNoOtherFifthArgument) {
   const auto first =
       RunCli({"write", "--no-overwrite", dir / "x.nsf", "8A71", dir / "t.txt", dir / "o.nsf"});
   EXPECT_EQ(first.status, 1);
-  EXPECT_EQ(first.err, "データの終端$8A71を2バイト越えます\n");
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"write", dir / "x.nsf", "8A71", dir / "t.txt", dir / "o.nsf", "--overwrite"},
-           {"write", dir / "x.nsf", "8A71", dir / "t.txt", "--no-overwrite"}}) {
-    const auto run = RunCli(args);
+  EXPECT_EQ(first.err, "veltrano-cli: データの終端$8A71を2バイト越えます\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string reason;
+  } cases[] = {
+      {{"write", dir / "x.nsf", "8A71", dir / "t.txt", dir / "o.nsf", "--overwrite"},
+       "write: unknown option '--overwrite'"},
+      {{"write", dir / "x.nsf", "8A71", dir / "t.txt", "--no-overwrite"}, "write: missing OUT"},
+  };
+  for (const auto& c : cases) {
+    const auto run = RunCli(c.args);
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("write   NSF ADDRESS TRACKFILE OUT [--no-overwrite]"),
-              std::string::npos);
+    EXPECT_EQ(run.err, test::WrongCommandLine(c.reason));
   }
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"t.txt", "x.nsf"}));
 }

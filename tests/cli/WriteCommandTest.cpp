@@ -4,6 +4,7 @@
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
+#include "support/Told.h"
 
 namespace veltrano {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 using test::RunCli;
 using test::TempDir;
 using test::TestNsf;
+using test::Told;
 
 // A sound effect at $8A08.
 TestNsf OneEffect() {
@@ -28,7 +30,7 @@ TEST(CliWrite, AssemblesTheTrackAtTheAddressAndSavesTheWholeImage) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, dir / "out.nsf\n");
   // The only track grows past the end of the data: told, and written all the same.
-  EXPECT_EQ(run.err, "データの終端$8A0Aを8バイト越えます\n");
+  EXPECT_EQ(run.err, "veltrano-cli: データの終端$8A0Aを8バイト越えます\n");
   TestNsf expected = OneEffect();
   expected.At(0x8A08, {0x0B, 0x01, 0x07, 0x8A, 0x09, 0x02, 0x01, 0x00, 0x40, 0xFF});
   EXPECT_EQ(test::ReadFileBytes(dir / "out.nsf"), expected.image());
@@ -43,28 +45,33 @@ TEST(CliWrite, AFailedWriteTellsWhyAndLeavesNoOutputFile) {
   WriteTextLines(dir / "dup.txt", {"#music", "L:", "", "L:"});
   test::WriteFileText(dir / "empty.txt", "");
   const std::string se = dir / "se.txt";
+  // The place a message is about: "" for none (the program's name).
   const struct {
     std::string address;
     std::string track;
-    std::string err;
+    std::string place;
+    std::string text;
   } cases[] = {
-      {"7FFF", se, "アドレスが不正です\n"},
-      {"$8A08", se, "アドレスが不正です\n"},
-      {"", se, "アドレスが不正です\n"},
-      {"8F80", se, "アドレスが不正です\n"},
-      {"8A08", dir / "nohead.txt",
-       dir / "nohead.txt\r\n1行目が#music・#se・#nullのいずれでもありません\n"},
-      {"8A08", dir / "empty.txt",
-       dir / "empty.txt\r\n1行目が#music・#se・#nullのいずれでもありません\n"},
-      {"8A08", dir / "dup.txt", dir / "dup.txt\r\n4行目\r\nラベル\"L\"が多重定義されています\n"},
-      {"8F7F", dir / "dup.txt", dir / "dup.txt\r\n4行目\r\nラベル\"L\"が多重定義されています\n"},
-      {"8F7F", se, se + "\r\n書き込み中にNSFファイルのサイズをオーバーしました\n"},
+      {"7FFF", se, "", "アドレスが不正です"},
+      {"$8A08", se, "", "アドレスが不正です"},
+      {"8F80", se, "", "アドレスが不正です"},
+      {"8A08", dir / "nohead.txt", dir / "nohead.txt",
+       "1行目が#music・#se・#nullのいずれでもありません"},
+      {"8A08", dir / "empty.txt", dir / "empty.txt",
+       "1行目が#music・#se・#nullのいずれでもありません"},
+      {"8F7F", se, se, "書き込み中にNSFファイルのサイズをオーバーしました"},
   };
   for (const auto& c : cases) {
     const auto run = RunCli({"write", dir / "x.nsf", c.address, c.track, dir / "out.nsf"});
     EXPECT_EQ(run.status, 1) << c.address << " " << c.track;
-    EXPECT_EQ(run.err, c.err);
+    EXPECT_TRUE(Told(run.err, c.text, {c.place}));
     EXPECT_EQ(run.out, "");
+  }
+  // A message about one line of the user's file is the one line an editor jumps to.
+  for (const char* address : {"8A08", "8F7F"}) {
+    const auto run = RunCli({"write", dir / "x.nsf", address, dir / "dup.txt", dir / "out.nsf"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, dir / "dup.txt:4: ラベル\"L\"が多重定義されています\n");
   }
   EXPECT_EQ(dir.Entries(),
             (std::vector<std::string>{"dup.txt", "empty.txt", "nohead.txt", "se.txt", "x.nsf"}));
@@ -86,11 +93,18 @@ TEST(CliWrite, ANullTrackSavesTheImageUnchanged) {
 }
 
 TEST(CliWrite, TakesExactlyFourArguments) {
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"write", "a.nsf", "8000", "t.txt"}, {"write", "a.nsf", "8000", "t.txt", "o", "p"}}) {
-    const auto run = RunCli(args);
+  const struct {
+    std::vector<std::string> args;
+    std::string reason;
+  } cases[] = {
+      {{"write", "a.nsf", "8000", "t.txt"}, "write: missing OUT"},
+      {{"write", "a.nsf", "8000", "t.txt", "o", "p"}, "write: extra operand 'p'"},
+      {{"write", "a.nsf", "", "t.txt", "o"}, "write: empty ADDRESS"},
+  };
+  for (const auto& c : cases) {
+    const auto run = RunCli(c.args);
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("write   NSF ADDRESS TRACKFILE OUT"), std::string::npos);
+    EXPECT_EQ(run.err, test::WrongCommandLine(c.reason));
   }
 }
 

@@ -12,10 +12,14 @@
 
 namespace veltrano::test {
 
-CliRun RunCli(const std::vector<std::string>& args, const std::string& folder) {
+namespace {
+
+// outFd < 0: standard output captured in a file.
+CliRun Run(const std::vector<std::string>& args, const std::string& folder, int outFd) {
 #ifndef VELTRANO_CLI_PATH
   (void)args;
   (void)folder;
+  (void)outFd;
   throw std::runtime_error("VELTRANO_CLI_PATH not set");
 #else
   TempDir capture;
@@ -23,7 +27,8 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& folder) {
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out =
+        outFd >= 0 ? outFd : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(out, 1);
     ::dup2(err, 2);
@@ -41,10 +46,18 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& folder) {
   ::waitpid(pid, &status, 0);
   CliRun run;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadFileText(outPath);
+  run.out = outFd >= 0 ? "" : ReadFileText(outPath);
   run.err = ReadFileText(errPath);
   return run;
 #endif
 }
+
+}  // namespace
+
+CliRun RunCli(const std::vector<std::string>& args, const std::string& folder) {
+  return Run(args, folder, -1);
+}
+
+CliRun RunCliInto(const std::vector<std::string>& args, int out) { return Run(args, "", out); }
 
 }  // namespace veltrano::test

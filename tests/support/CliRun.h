@@ -13,5 +13,7 @@ struct CliRun {
 
 // Runs the built veltrano-cli with these arguments (no shell), in `folder` if given.
 CliRun RunCli(const std::vector<std::string>& args, const std::string& folder = "");
+// The same with standard output on the open descriptor `out` (run.out stays empty).
+CliRun RunCliInto(const std::vector<std::string>& args, int out);
 
 }  // namespace veltrano::test
