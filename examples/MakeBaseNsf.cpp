@@ -1,5 +1,5 @@
 // Writes the base image the sample is built on: an NSF header and an empty sound area of
-// the Rockman 3-6 layout, with no track and no sound driver. A build from a list fills in
+// the Rockman 3-6 layout, with one null track and no sound driver. A build from a list fills in
 // the track count, the definitions and the tracks; everything else stays as written here.
 
 #include <cassert>
@@ -64,6 +64,9 @@ Bytes BaseImage() {
   PutLittleWord(image, kNtscTickOffset, kNtscTickMicroseconds);
   PutLittleWord(image, kPalTickOffset, kPalTickMicroseconds);
   image[FileOffsetOfAddress(kReturnAddress)] = kRts;
+  // One null track, so that the image counts as loaded with a track: the window and
+  // veltrano-cli offer the build only then. The build writes its own table over it.
+  image[kTrackCountOffset] = 1;
   return image;
 }
 
