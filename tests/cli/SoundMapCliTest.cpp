@@ -50,19 +50,9 @@ TEST(CliMap, RefusesAFileOfAnotherLayout) {
   EXPECT_EQ(run.out, "");
 }
 
-// Definitions $8A49-$8A58, track 0 music $8A59-$8A66, track 1 sound effect $8A67-$8A70.
-TestNsf BackToBack() {
-  TestNsf nsf;
-  nsf.Table(0x8A49, {0x8A59, 0x8A67, 0})
-      .At(0x8A59,
-          {0x00, 0x8A, 0x62, 0x8A, 0x64, 0x8A, 0x65, 0x8A, 0x66, 0x20, 0x17, 0x17, 0x17, 0x17})
-      .At(0x8A67, {0x0A, 0x00, 0x05, 0x03, 0x00, 0x80, 0x01, 0x2C, 0x10, 0xFF});
-  return nsf;
-}
-
 TEST(CliWrite, WarnsBeforeOverwritingAndRefusesWithNoOverwrite) {
   TempDir dir;
-  BackToBack().Save(dir / "x.nsf");
+  test::BackToBackNsf().Save(dir / "x.nsf");
   WriteTextLines(dir / "short.txt", {"#se", "0B", "FF"});
   WriteTextLines(dir / "long.txt", {"#se", "0B", "00 05 03", "00 80", "01 2C 10", "00 05 03",
                                     "00 80", "01 2C 10", "FF"});
@@ -84,7 +74,7 @@ TEST(CliWrite, WarnsBeforeOverwritingAndRefusesWithNoOverwrite) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.address);
-    TestNsf expected = BackToBack();
+    TestNsf expected = test::BackToBackNsf();
     expected.At(std::stoi(c.address, nullptr, 16), c.bytes);
     // The window's lines, each on a line of its own.
     const std::string warned = c.warning.empty() ? "" : "veltrano-cli: " + c.warning + "\n";
@@ -112,7 +102,7 @@ TEST(CliWrite, WarnsBeforeOverwritingAndRefusesWithNoOverwrite) {
 
 TEST(CliWrite, TakesTheOptionAnywhereButNoOtherFifthArgument) {
   TempDir dir;
-  BackToBack().Save(dir / "x.nsf");
+  test::BackToBackNsf().Save(dir / "x.nsf");
   WriteTextLines(dir / "t.txt", {"#se", "0B", "FF"});
   const auto first =
       RunCli({"write", "--no-overwrite", dir / "x.nsf", "8A71", dir / "t.txt", dir / "o.nsf"});

@@ -8,19 +8,18 @@
 #include "sound/Errors.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
+#include "support/Thrown.h"
 
 namespace veltrano {
 namespace {
 
 using test::TempDir;
 
+// The message of the FileException the action throws; empty when it throws nothing.
 std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const FileException& error) {
-    return error.what();
-  }
-  return "";
+  const test::Thrown thrown = test::ThrownBy(action);
+  EXPECT_TRUE(thrown.errorClass == "FileException" || thrown.errorClass == "none") << thrown;
+  return thrown.message;
 }
 
 TEST(WriteFileReplacing, ReplacesTheWholeFileKeepingItsModeAndLeavesNoTemporary) {

@@ -21,16 +21,6 @@ using test::ThrownBy;
 
 constexpr std::uint8_t kUntouched = 0xEE;
 
-// Table at $8A45 (behind one track address) with `records` definitions, track 0 behind it.
-TestNsf WithDefinitions(int records, int extraBytes = 0) {
-  TestNsf nsf;
-  const int track0 = 0x8A45 + 8 * records + extraBytes;
-  nsf.Table(0x8A45, {track0}).At(track0, {0x0A, 0xFF});
-  for (int n = 0; n < records; ++n)
-    for (int i = 0; i < 8; ++i) nsf.At(0x8A45 + 8 * n + i, {n * 16 + i});
-  return nsf;
-}
-
 TEST(DecodeTrack, ChoosesTheDecoderAndTheSuffixByKind) {
   TempDir dir;
   const TestNsf nsf = ThreeKindsAt8B00();
@@ -61,7 +51,7 @@ TEST(DecodeTrack, WritesNothingForATrackThatFails) {
 
 TEST(DecodeModDefs, WritesOneLinePerDefinition) {
   TempDir dir;
-  ASSERT_TRUE(DecodeModDefs(dir / "m.txt", WithDefinitions(2, 5).image()));
+  ASSERT_TRUE(DecodeModDefs(dir / "m.txt", test::WithDefinitionsNsf(2, 5).image()));
   EXPECT_EQ(test::ReadFileText(dir / "m.txt"),
             "00 01 02 03 04 05 06 07\t\t// 00\r\n10 11 12 13 14 15 16 17\t\t// 01\r\n");
 }
@@ -96,7 +86,7 @@ TEST(DecodeModDefs, ACountOfZeroWritesAnEmptyFile) {
 
 TEST(EncodeModDefs, ReadsBackWhatDecodeWrote) {
   TempDir dir;
-  const TestNsf nsf = WithDefinitions(3);
+  const TestNsf nsf = test::WithDefinitionsNsf(3);
   ASSERT_TRUE(DecodeModDefs(dir / "m.txt", nsf.image()));
   Lines lines = ReadTextLines(dir / "m.txt");
   lines.push_back("// 未使用のモジュレーション定義番号: 01");

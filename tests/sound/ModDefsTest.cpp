@@ -16,18 +16,8 @@ using test::TestNsf;
 using test::Thrown;
 using test::ThrownBy;
 
-// Table at $8A45 (behind one track address) with `records` definitions, track 0 behind it.
-TestNsf WithDefinitions(int records, int extraBytes = 0) {
-  TestNsf nsf;
-  const int track0 = 0x8A45 + 8 * records + extraBytes;
-  nsf.Table(0x8A45, {track0}).At(track0, {0x0A, 0xFF});
-  for (int n = 0; n < records; ++n)
-    for (int i = 0; i < 8; ++i) nsf.At(0x8A45 + 8 * n + i, {n * 16 + i});
-  return nsf;
-}
-
 TEST(ModDefText, ShowsTheEightBytesOfTheDefinition) {
-  const TestNsf nsf = WithDefinitions(2);
+  const TestNsf nsf = test::WithDefinitionsNsf(2);
   EXPECT_EQ(ModDefText(1, SoundData(nsf.image())), "10 11 12 13 14 15 16 17");
 }
 

@@ -8,6 +8,7 @@
 #include "sound/TrackExtents.h"
 #include "sound/TrackTable.h"
 #include "support/TestNsf.h"
+#include "support/Thrown.h"
 #include "support/TrackGenerator.h"
 
 namespace veltrano {
@@ -19,19 +20,8 @@ constexpr AreaKind kSe = AreaKind::SoundEffect;
 constexpr AreaKind kDefs = AreaKind::Definitions;
 constexpr int kDefsOwner = kDefinitionsOwner;
 
-// Laid out as the build lays it out: table $8A43-$8A48, two definitions $8A49-$8A58, a music
-// track $8A59-$8A66, a sound effect $8A67-$8A70, a null track.
-TestNsf BackToBack() {
-  TestNsf nsf;
-  nsf.Table(0x8A49, {0x8A59, 0x8A67, 0})
-      .At(0x8A59,
-          {0x00, 0x8A, 0x62, 0x8A, 0x64, 0x8A, 0x65, 0x8A, 0x66, 0x20, 0x17, 0x17, 0x17, 0x17})
-      .At(0x8A67, {0x0A, 0x00, 0x05, 0x03, 0x00, 0x80, 0x01, 0x2C, 0x10, 0xFF});
-  return nsf;
-}
-
 TEST(MapSoundArea, TracksBackToBackLeaveNoGap) {
-  const SoundAreaMap map = MapSoundArea(BackToBack().image());
+  const SoundAreaMap map = MapSoundArea(test::BackToBackNsf().image());
   EXPECT_EQ(map.ranges, (std::vector<AreaRange>{{0x8A49, 0x8A59, {kDefsOwner}, kDefs},
                                                 {0x8A59, 0x8A67, {0}, kMusic},
                                                 {0x8A67, 0x8A71, {1}, kSe}}));
@@ -134,12 +124,10 @@ TEST(MapSoundArea, AFailingWalkIsReportedWithTheDecodersMessageAndCountsNoBytes)
     EXPECT_EQ(map.ranges, (std::vector<AreaRange>{{0x8A47, 0x8A49, {0}, kSe}}));
     if (!c.decoderFails) continue;
     TrackKind kind = TrackKind::Null;
-    try {
-      DecodeTrackLines(c.address - kSoundBase, SoundData(nsf.image()), kind);
-      ADD_FAILURE() << "the decoder took the track";
-    } catch (const Exception& error) {
-      EXPECT_STREQ(error.what(), c.message);
-    }
+    const test::Thrown thrown = test::ThrownBy(
+        [&] { DecodeTrackLines(c.address - kSoundBase, SoundData(nsf.image()), kind); });
+    EXPECT_NE(thrown.errorClass, "none") << "the decoder took the track";
+    EXPECT_EQ(thrown.message, c.message);
   }
 }
 
@@ -214,7 +202,7 @@ TEST(MapSoundArea, AnImageLaidOutByTheBuildHasNoGapAndNoSharedBytes) {
 }
 
 TEST(CheckOverwrite, NamesWhatAWriteWouldOverwrite) {
-  const Bytes image = BackToBack().image();
+  const Bytes image = test::BackToBackNsf().image();
   const struct {
     int address;
     int length;
@@ -242,7 +230,7 @@ TEST(CheckOverwrite, NamesWhatAWriteWouldOverwrite) {
 }
 
 TEST(CheckOverwrite, TheWarningTextHasOneLinePerOwnerAndOneForTheEnd) {
-  const Bytes image = BackToBack().image();
+  const Bytes image = test::BackToBackNsf().image();
   EXPECT_EQ(OverwriteWarningText(CheckOverwrite(image, 0x8A50, 0x30, -1)),
             "モジュレーション定義の9バイトを上書きします\r\n"
             "トラック00の14バイトを上書きします\r\n"

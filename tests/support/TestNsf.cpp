@@ -59,6 +59,24 @@ TestNsf ThreeKindsAt8B00() {
   return nsf;
 }
 
+TestNsf BackToBackNsf() {
+  TestNsf nsf;
+  nsf.Table(0x8A49, {0x8A59, 0x8A67, 0})
+      .At(0x8A59,
+          {0x00, 0x8A, 0x62, 0x8A, 0x64, 0x8A, 0x65, 0x8A, 0x66, 0x20, 0x17, 0x17, 0x17, 0x17})
+      .At(0x8A67, {0x0A, 0x00, 0x05, 0x03, 0x00, 0x80, 0x01, 0x2C, 0x10, 0xFF});
+  return nsf;
+}
+
+TestNsf WithDefinitionsNsf(int records, int extraBytes) {
+  TestNsf nsf;
+  const int track0 = 0x8A45 + 8 * records + extraBytes;
+  nsf.Table(0x8A45, {track0}).At(track0, {0x0A, 0xFF});
+  for (int n = 0; n < records; ++n)
+    for (int i = 0; i < 8; ++i) nsf.At(0x8A45 + 8 * n + i, {n * 16 + i});
+  return nsf;
+}
+
 Bytes ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);

@@ -35,6 +35,13 @@ TestNsf ThreeTrackNsf();
 // a music track whose SQ1 loops at $8B20.
 TestNsf ThreeKindsAt8B00();
 
+// Laid out as the build lays it out: track table $8A43-$8A48, two definitions
+// $8A49-$8A58, a music track $8A59-$8A66, a sound effect $8A67-$8A70, a null track.
+TestNsf BackToBackNsf();
+// The definition table at $8A45 (behind one track address) with `records` definitions,
+// record n holding n0 n1 ... n7, and track 0 (a short sound effect) `extraBytes` behind it.
+TestNsf WithDefinitionsNsf(int records, int extraBytes = 0);
+
 // Bytes of a file, and writing bytes or text to a file.
 Bytes ReadFileBytes(const std::string& path);
 std::string ReadFileText(const std::string& path);
