@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -48,17 +50,6 @@ TestNsf Sample() {
   nsf.At(0x8A53, {0x00}).At(0x8A60, {0x0A, 0xFF});
   nsf.image()[0x006] = 3;
   return nsf;
-}
-
-// Shows a window's modal dialog and tells what was shown.
-QWidget* ModalShownBy(const std::function<void()>& action) {
-  QWidget* shown = nullptr;
-  QTimer::singleShot(0, [&shown] {
-    shown = QApplication::activeModalWidget();
-    if (auto* dialog = qobject_cast<QDialog*>(shown)) dialog->reject();
-  });
-  action();
-  return shown;
 }
 
 }  // namespace
@@ -267,7 +258,9 @@ void DesktopTest::writtenFilesAreShownWhereTheyWent() {
   QCOMPARE(line->toolTip(), Q(*dir_ / "saved.nsf"));
   QCOMPARE(form1()->size(), size);
 
-  test::WriteFileText(*dir_ / "list.txt", "track00=" + *dir_ / "t.txt" + "\r\n");
+  test::WriteFileText(*dir_ / "defs.txt", "01 02 03 04 05 06 07 08\t\t// 00\r\n");
+  test::WriteFileText(*dir_ / "list.txt",
+                      "moddef=" + *dir_ / "defs.txt" + "\r\ntrack00=" + *dir_ / "t.txt" + "\r\n");
   windows_.form2->LoadTrackList(Q(*dir_ / "list.txt"));
   dialogs_->answer(Q(*dir_ / "built.nsf"));
   windows_.form2->BtnOutputNsfClick();
@@ -283,7 +276,7 @@ void DesktopTest::writtenFilesAreShownWhereTheyWent() {
 }
 
 void DesktopTest::aSecondWindowOpensWhereTheFirstWasLeft() {
-  const QString folder = Q(*dir_);
+  const QString folder = Q(dir_->path());
   load(nsf("a.nsf"));
   const QString chosen = Q(*dir_ / "out");
   QDir().mkpath(chosen);
@@ -314,18 +307,21 @@ void DesktopTest::fileDialogsOpenOnTheirLastFolder() {
   const FileDialogSetup open{"OpenDialog1", "NSF(*.nsf)|*.nsf", ""};
   const FileDialogSetup other{"OpenDialog2", "NSF(*.nsf)|*.nsf", ""};
   QtFileDialogs dialogs;
-  const auto run = [&](const FileDialogSetup& setup, const QString& choose) {
+  const auto run = [&](const FileDialogSetup& setup, const QString& choose) -> QString {
     QString openedOn;
     QTimer::singleShot(0, [&] {
       auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       QVERIFY(box != nullptr);
       openedOn = box->directory().absolutePath();
-      if (choose.isEmpty()) return box->reject();
+      if (choose.isEmpty()) {
+        box->reject();
+        return;
+      }
       box->selectFile(choose);
-      box->accept();
+      QMetaObject::invokeMethod(box, "accept");
     });
     const std::optional<QString> chosen = dialogs.openFile(&owner, setup);
-    QCOMPARE(chosen.value_or(QString()), choose);
+    if (chosen.value_or(QString()) != choose) return QStringLiteral("chose ") + chosen.value_or(QStringLiteral("nothing"));
     return openedOn;
   };
   QCOMPARE(run(open, Q(*dir_ / "sub/x.nsf")), QDir::currentPath());
@@ -409,11 +405,11 @@ void DesktopTest::aDroppedNsfIsLoaded() {
   };
   QVERIFY(form1()->acceptDrops());
   QVERIFY(!drop(Q(*dir_ / "notes.txt")));
-  QCOMPARE(LoadedNsfPath(), std::string());
+  QCOMPARE(child<QListWidget>(form1(), "LBR5Track")->count(), 0);
   QVERIFY(drop(path));
   QCOMPARE(LoadedNsfPath(), path.toStdString());
   QCOMPARE(child<QListWidget>(form1(), "LBR5Track")->count(), 3);
-  QCOMPARE(form1()->SelectFolderDialog1->directory(), Q(*dir_));
+  QCOMPARE(form1()->SelectFolderDialog1->directory(), Q(dir_->path()));
 }
 
 void DesktopTest::aDropAsksFirstWhenThereAreChanges() {
@@ -422,7 +418,7 @@ void DesktopTest::aDropAsksFirstWhenThereAreChanges() {
   data.setUrls({QUrl::fromLocalFile(nsf("b.nsf"))});
   questions_->unsavedAnswers = {UnsavedAnswer::Cancel, UnsavedAnswer::Discard};
   form1()->OpenDroppedFiles(data);
-  QCOMPARE(LoadedNsfPath(), (*dir_ / "a.nsf"));
+  QCOMPARE(LoadedNsfPath(), *dir_ / "a.nsf");
   form1()->OpenDroppedFiles(data);
   QCOMPARE(LoadedNsfPath(), (*dir_ / "b.nsf"));
   QCOMPARE(questions_->unsavedAsked, (QStringList{"a.nsf", "a.nsf"}));
@@ -483,19 +479,17 @@ void DesktopTest::theClosedRomTypeBoxShowsEveryEntryWhole() {
 }
 
 void DesktopTest::qtsFileDialogReadsInJapanese() {
-  QCOMPARE(QAbstractFileIconProvider().type(QFileInfo(Q(*dir_))), QStringLiteral("フォルダー"));
+  QCOMPARE(QAbstractFileIconProvider().type(QFileInfo(Q(dir_->path()))), QStringLiteral("フォルダー"));
   QDir().mkpath(Q(*dir_ / "sub"));
-  QFileDialog box(nullptr, QString(), Q(*dir_));
+  QFileDialog box(nullptr, QString(), Q(dir_->path()));
   UseJapaneseFileTimes(box);
-  QAbstractItemModel* model = box.proxyModel();
+  QAbstractProxyModel* model = box.proxyModel();
   QVERIFY(model != nullptr);
-  QModelIndex folder;
-  const QModelIndex root = box.proxyModel()->mapFromSource(
-      qobject_cast<QFileSystemModel*>(box.proxyModel()->sourceModel())->index(Q(*dir_)));
-  QTRY_VERIFY((folder = model->index(0, 3, root)).isValid());
+  const auto* files = qobject_cast<QFileSystemModel*>(model->sourceModel());
+  const QModelIndex folder = model->mapFromSource(files->index(Q(*dir_ / "sub"), 3));
   const QDateTime time = QFileInfo(Q(*dir_ / "sub")).lastModified();
-  QCOMPARE(model->data(folder).toString(),
-           QLocale(QLocale::Japanese, QLocale::Japan).toString(time, QLocale::ShortFormat));
+  QTRY_COMPARE(model->data(folder).toString(),
+               QLocale(QLocale::Japanese, QLocale::Japan).toString(time, QLocale::ShortFormat));
 }
 
 void DesktopTest::aTrackIsPlayedByDoubleClickSpaceAndMenu() {
@@ -562,15 +556,14 @@ void DesktopTest::theMapFollowsWritesAndTheQuestionGuardsThem_data() {
   QTest::addColumn<bool>("continueAnswer");
   QTest::addColumn<bool>("asked");
   QTest::addColumn<bool>("written");
-  QTest::addColumn<QString>("selection");  // track 02 in the map afterwards
-  const QString two = QStringLiteral("#se\r\n0C\r\nFF\r\n");
-  const QString three = QStringLiteral("#se\r\n0C\r\n0C\r\nFF\r\n");
-  QTest::newRow("over its own track") << "8A60" << two << false << false << true << "2バイト";
-  QTest::newRow("past the data end, キャンセル")
-      << "8A60" << three << false << true << false << "2バイト";
-  QTest::newRow("past the data end, 続行") << "8A60" << three << true << true << true << "3バイト";
-  QTest::newRow("over the definitions, キャンセル")
-      << "8A4B" << two << false << true << false << "2バイト";
+  QTest::addColumn<QString>("selection");  // track 00 in the map afterwards
+  const QString effect = QStringLiteral("#se\r\n0B\r\nFF\r\n");
+  const QString music = QStringLiteral("トラック00(曲) 9バイト");
+  QTest::newRow("a sound effect over the music of its own track")
+      << "8A53" << effect << false << false << true << "トラック00(効果音) 2バイト";
+  QTest::newRow("over the definitions, キャンセル") << "8A4B" << effect << false << true << false
+                                                    << music;
+  QTest::newRow("over the definitions, 続行") << "8A4B" << effect << true << true << true << music;
 }
 
 void DesktopTest::theMapFollowsWritesAndTheQuestionGuardsThem() {
@@ -581,13 +574,13 @@ void DesktopTest::theMapFollowsWritesAndTheQuestionGuardsThem() {
   QFETCH(bool, written);
   QFETCH(QString, selection);
   load(nsf("a.nsf"));
-  child<QListWidget>(form1(), "LBR5Track")->setCurrentRow(2);
+  child<QListWidget>(form1(), "LBR5Track")->setCurrentRow(0);
   QMenu menu;
   form1()->FillTrackMenu(menu);
   menu.actions().last()->trigger();
   SoundMapWindow* map = form1()->SoundMap();
   QVERIFY(map != nullptr && map->isVisible());
-  QVERIFY2(map->selectionText().contains(QStringLiteral("トラック02")), qPrintable(map->selectionText()));
+  QCOMPARE(map->selectionText(), QStringLiteral("選択中: トラック00(曲) 9バイト"));
 
   questions_->continueAnswer = continueAnswer;
   test::WriteFileText(*dir_ / "t.txt", text.toStdString());
@@ -595,12 +588,13 @@ void DesktopTest::theMapFollowsWritesAndTheQuestionGuardsThem() {
   dialogs_->answer(Q(*dir_ / "t.txt"));
   dialogs_->answer(std::nullopt);
   form1()->BtnWriteTrackClick();
+  const QStringList told = messages_->messages + messages_->errors;
+  QVERIFY2(told.isEmpty(), qPrintable(told.join('\n')));
   QCOMPARE(questions_->overwriteAsked.size(), asked ? 1 : 0);
   if (asked) QVERIFY(questions_->overwriteAsked[0].endsWith(QStringLiteral("続行しますか？")));
   QCOMPARE(form1()->HasUnsavedChanges(), written);
   QCOMPARE(NsfImage() != Sample().image(), written);
   QVERIFY2(map->selectionText().endsWith(selection), qPrintable(map->selectionText()));
-  QCOMPARE(messages_->messages + messages_->errors, QStringList());
 }
 
 }  // namespace veltrano

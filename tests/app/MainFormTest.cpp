@@ -479,10 +479,12 @@ void MainFormTest::writesKeptWithoutSavingAreSavedByALaterSave() {
   dialogs_->answer(trackFile("one.txt", "#se\r\n0B\r\nFF\r\n"));
   dialogs_->answer(std::nullopt);
   form1()->BtnWriteTrackClick();
-  addressEdit()->setText(QStringLiteral("8A70"));  // where no track begins
+  addressEdit()->setText(QStringLiteral("8A70"));  // where no track begins, past the data
   dialogs_->answer(trackFile("two.txt", "#se\r\n0C\r\nFF\r\n"));
   dialogs_->answer(QDir(nsfFolder()).filePath(QStringLiteral("out.nsf")));
+  questions_->continueAnswer = true;
   form1()->BtnWriteTrackClick();
+  QCOMPARE(questions_->overwriteAsked.size(), 1);
   TestNsf expected = ThreeKinds();
   expected.At(0x8A60, {0x0B, 0xFF}).At(0x8A70, {0x0C, 0xFF});
   QVERIFY(test::ReadFileBytes(*dir_ / "nsf/out.nsf") == expected.image());
