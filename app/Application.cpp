@@ -1,6 +1,9 @@
 #include "app/Application.h"
 
+#include <xcb/xcb.h>
+
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -12,16 +15,61 @@
 
 namespace veltrano {
 
+namespace {
+
+struct QtText {
+  const char* context;
+  const char* source;
+  const char* japanese;
+};
+// Texts of Qt's file dialog that the Japanese catalogs lack: the file kinds come from a
+// class renamed in Qt 6, whose texts the catalogs still hold under the old name only.
+constexpr QtText kMissingQtTexts[] = {
+    {"QAbstractFileIconProvider", "Folder", "フォルダー"},
+    {"QAbstractFileIconProvider", "File", "ファイル"},
+    {"QAbstractFileIconProvider", "%1 File", "%1 ファイル"},
+    {"QAbstractFileIconProvider", "Drive", "ドライブ"},
+};
+
+class MissingQtTexts : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char*, int) const override {
+    for (const QtText& text : kMissingQtTexts)
+      if (qstrcmp(context, text.context) == 0 && qstrcmp(source, text.source) == 0)
+        return QString::fromUtf8(text.japanese);
+    return {};
+  }
+};
+
+void InstallTranslator(QApplication& app, const QString& catalog) {
+  auto* translator = new QTranslator(&app);
+  if (translator->load(catalog, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+}
+
+// Qt's xcb platform aborts when the display named in DISPLAY does not answer; the same
+// connection attempt here lets start-up say so in one line.
+bool XDisplayAnswers() {
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  const bool answers = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return answers;
+}
+
+}  // namespace
+
 void SetUpApplication(QApplication& app) {
   QApplication::setApplicationName(QStringLiteral("Veltrano"));
+  QApplication::setOrganizationName(QStringLiteral("Veltrano"));
   QGuiApplication::setDesktopFileName(QStringLiteral("veltrano"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/veltrano.svg")));
   // Every caption is Japanese, so Qt's own buttons and dialogs are too, whatever the
   // user's locale.
   QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-  auto* translator = new QTranslator(&app);
-  if (translator->load(QStringLiteral("qtbase_ja"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(translator);
+  InstallTranslator(app, QStringLiteral("qtbase_ja"));
+  QCoreApplication::installTranslator(new MissingQtTexts(&app));
   QApplication::setFont(ProportionalFont(12));
 }
 
@@ -34,10 +82,24 @@ Windows CreateWindows(FileDialogs& fileDialogs, MessageBoxes& messages) {
   return windows;
 }
 
-bool HasDisplay() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-    if (!qEnvironmentVariableIsEmpty(name)) return true;
-  return false;
+void OpenStartFile(TForm1& form1, const QStringList& arguments) {
+  for (const QString& argument : arguments) {
+    if (argument.startsWith(QLatin1Char('-'))) continue;
+    form1.LoadNsfFile(argument);
+    return;
+  }
+}
+
+std::string DisplayProblem() {
+  const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+  if (!platform.isEmpty() && !platform.startsWith(QLatin1String("xcb"))) return {};
+  if (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return {};
+  if (qEnvironmentVariableIsEmpty("DISPLAY"))
+    return "veltrano: no display found (DISPLAY/WAYLAND_DISPLAY unset); run it in a desktop "
+           "session, or use veltrano-cli (veltrano-cli --help)";
+  if (XDisplayAnswers()) return {};
+  return "veltrano: cannot open display " + qEnvironmentVariable("DISPLAY").toStdString() +
+         "; is the X server running? (veltrano-cli works without one)";
 }
 
 }  // namespace veltrano

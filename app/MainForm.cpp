@@ -1,21 +1,33 @@
 #include "app/MainForm.h"
 
+#include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QUrl>
 #include <algorithm>
 
+#include "app/OverwriteQuestion.h"
+#include "app/PlayerWindow.h"
+#include "app/SoundMapWindow.h"
 #include "files/NsfFile.h"
 #include "files/Operations.h"
 #include "sound/Numbers.h"
 #include "sound/TrackKinds.h"
 #include "sound/TrackTable.h"
+#include "widgets/AudioOutput.h"
 #include "widgets/Controls.h"
 #include "widgets/FolderChooser.h"
 #include "widgets/Prompts.h"
@@ -32,11 +44,14 @@ constexpr int kClientWidth = 398;
 constexpr int kClientHeight = 274;
 constexpr int kDesignedLeft = 264;
 constexpr int kDesignedTop = 610;
-// Room for the title bar and frame that the window manager adds below the client area.
+// Room for the title bar and the frame that the window manager adds around the client area.
 constexpr int kFrameAllowance = 40;
+constexpr int kSideFrameAllowance = 10;
 constexpr int kTrackRowHeight = 13;
 
 const QString kNoValue = QStringLiteral("--");
+const QString kTitle = QStringLiteral("Veltrano");
+const QString kPlaceKey = QStringLiteral("MainWindow/Position");
 
 }  // namespace
 
@@ -45,9 +60,14 @@ TForm1::TForm1(FileDialogs& fileDialogs, MessageBoxes& messages, QWidget* parent
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       fileDialogs_(fileDialogs),
-      messages_(messages) {
+      messages_(messages),
+      ownUnsaved_(std::make_unique<QtUnsavedChangesQuestions>()),
+      ownOverwrite_(std::make_unique<QtOverwriteQuestions>()),
+      unsaved_(ownUnsaved_.get()),
+      overwrite_(ownOverwrite_.get()) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Veltrano"));
+  setWindowTitle(kTitle);
+  setAcceptDrops(true);
   setFixedSize(kClientWidth, kClientHeight);
   setFont(ProportionalFont(12));
   CreateControls();
@@ -92,19 +112,60 @@ void TForm1::CreateControls() {
   connect(BtnWriteTrack, &QPushButton::clicked, this, &TForm1::BtnWriteTrackClick);
   connect(BtnWriteAllTracks, &QPushButton::clicked, this, &TForm1::BtnWriteAllTracksClick);
   connect(BtnWriteToRom, &QPushButton::clicked, this, &TForm1::BtnWriteToRomClick);
+
+  // Below the list and the edit box, in the margin of the window.
+  LblWritten = new WrittenPathLine(this, "LblWritten", QRect(8, 260, 382, 14));
+  LblWritten->setFont(ProportionalFont(11));
+  PressFocusedButtonOnReturn(this);
+  connect(EditWriteAddress, &QLineEdit::returnPressed, BtnWriteTrack, &QPushButton::click);
+  LBR5Track->installEventFilter(this);
+  LBR5Track->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(LBR5Track, &QListWidget::itemDoubleClicked, this, &TForm1::PlaySelectedTrack);
+  connect(LBR5Track, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu(this);
+    FillTrackMenu(menu);
+    menu.exec(LBR5Track->viewport()->mapToGlobal(at));
+  });
+}
+
+TForm1::~TForm1() {
+  // The player stops its output in its destructor, before the output it may own here goes.
+  delete player_;
+}
+
+void TForm1::SetQuestions(UnsavedChangesQuestions& unsaved, OverwriteQuestions& overwrite) {
+  unsaved_ = &unsaved;
+  overwrite_ = &overwrite;
+}
+
+void TForm1::SetSoundOutput(SoundOutput& output) {
+  delete player_;
+  player_ = nullptr;
+  output_ = &output;
 }
 
 void TForm1::FormCreate() {
   SelectFolderDialog1 = new FolderChooser(this, fileDialogs_);
-  SelectFolderDialog1->setDirectory(
-      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-  // The designed place, but never below the bottom of a small screen.
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  const QRect area = screen->availableGeometry();
-  const int top = std::max(area.top(), std::min(area.top() + kDesignedTop,
-                                                area.bottom() - kClientHeight - kFrameAllowance));
-  move(screen->geometry().left() + kDesignedLeft, top);
+  if (SelectFolderDialog1->directory().isEmpty())
+    SelectFolderDialog1->setDirectory(
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  // The place the window had when it was last closed, or the designed place; either way
+  // wholly on the screen that holds it, whatever its size and scale factor.
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (primary == nullptr) return;
+  QPoint wanted = primary->geometry().topLeft() + QPoint(kDesignedLeft, kDesignedTop);
+  const QVariant kept = QSettings().value(kPlaceKey);
+  if (kept.canConvert<QPoint>()) wanted = kept.toPoint();
+  const QScreen* screen = QGuiApplication::screenAt(wanted);
+  if (screen == nullptr) screen = primary;
+  const QSize frame(kClientWidth + kSideFrameAllowance, kClientHeight + kFrameAllowance);
+  move(KeepOnScreen(wanted, frame, screen->availableGeometry()));
+}
+
+QPoint KeepOnScreen(const QPoint& wanted, const QSize& frameSize, const QRect& area) {
+  const int left = std::max(area.left(), std::min(wanted.x(), area.right() + 1 - frameSize.width()));
+  const int top = std::max(area.top(), std::min(wanted.y(), area.bottom() + 1 - frameSize.height()));
+  return {left, top};
 }
 
 void TForm1::SetDialogs(QDialog* buildDialog, QDialog* romDialog) {
@@ -113,17 +174,103 @@ void TForm1::SetDialogs(QDialog* buildDialog, QDialog* romDialog) {
 }
 
 void TForm1::BtnR5NSFLoadClick() {
+  if (!MayDropChanges()) return;
   RunHandler(this, messages_, [this] {
     const std::optional<QString> path = fileDialogs_.openFile(this, OpenDialog1);
-    if (!path) return;
-    const Outcome opened = OpenNsf(ToPath(*path));
+    if (path) LoadNsfFile(*path);
+  });
+}
+
+void TForm1::LoadNsfFile(const QString& path) {
+  RunHandler(this, messages_, [this, &path] {
+    const Outcome opened = OpenNsf(ToPath(path));
+    StopPlaying();
+    // A refused file leaves nothing loaded, so nothing to save either.
+    nsfPath_ = opened.Refused() ? QString() : path;
+    SetUnsavedChanges(false);
+    RefreshSoundMap();
     if (opened.Refused()) {
       ShowRefusedFile(opened);
       return;
     }
     FillTrackList();
-    SelectFolderDialog1->setDirectory(QFileInfo(*path).absolutePath());
+    const QString folder = QFileInfo(path).absolutePath();
+    SelectFolderDialog1->setDirectory(folder);
+    QSettings().setValue(DialogFolderKey(this, OpenDialog1), folder);
   });
+}
+
+QString TForm1::DroppedNsf(const QMimeData& data) {
+  for (const QUrl& url : data.urls()) {
+    const QString path = url.toLocalFile();
+    if (!path.isEmpty() && QFileInfo(path).suffix().compare(QLatin1String("nsf"),
+                                                            Qt::CaseInsensitive) == 0)
+      return path;
+  }
+  return {};
+}
+
+void TForm1::OpenDroppedFiles(const QMimeData& data) {
+  const QString path = DroppedNsf(data);
+  if (path.isEmpty() || !MayDropChanges()) return;
+  LoadNsfFile(path);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedNsf(*event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  if (DroppedNsf(*event->mimeData()).isEmpty()) return;
+  event->acceptProposedAction();
+  OpenDroppedFiles(*event->mimeData());
+}
+
+bool TForm1::MayDropChanges() {
+  if (!unsavedChanges_) return true;
+  switch (unsaved_->askToSave(this, QFileInfo(nsfPath_).fileName())) {
+    case UnsavedAnswer::Save: return SaveAs();
+    case UnsavedAnswer::Discard: return true;
+    case UnsavedAnswer::Cancel: return false;
+  }
+  return false;
+}
+
+bool TForm1::SaveAs() {
+  bool saved = false;
+  RunHandler(this, messages_, [this, &saved] {
+    const std::optional<QString> nsfFile = fileDialogs_.saveFile(this, SaveDialog1);
+    if (!nsfFile || !Tell(SaveNsfAs(ToPath(*nsfFile)))) return;
+    nsfPath_ = *nsfFile;
+    SetUnsavedChanges(false);
+    saved = true;
+  });
+  return saved;
+}
+
+void TForm1::SetUnsavedChanges(bool unsaved) {
+  unsavedChanges_ = unsaved;
+  UpdateTitle();
+}
+
+// "name.nsf* - Veltrano" while there are unsaved changes, as desktop editors write it.
+void TForm1::UpdateTitle() {
+  if (nsfPath_.isEmpty()) {
+    setWindowTitle(kTitle);
+  } else {
+    setWindowTitle(QFileInfo(nsfPath_).fileName() + QStringLiteral("[*] - ") + kTitle);
+  }
+  setWindowModified(unsavedChanges_);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (!MayDropChanges()) {
+    event->ignore();
+    return;
+  }
+  StopPlaying();
+  QSettings().setValue(kPlaceKey, pos());
+  event->accept();
 }
 
 void TForm1::ShowRefusedFile(const Outcome& refused) {
@@ -164,6 +311,7 @@ void TForm1::LBR5TrackClick() {
     SetLabelText(LblR5SelectTrack, ToQt(Hex2(i)) + QStringLiteral("(%1)").arg(i));
     SetLabelText(LblR5TrackProperty,
                  QString::fromUtf8(InfoOf(GetTrackKind(NsfImage(), i)).caption));
+    if (soundMap_ != nullptr) soundMap_->setSelectedTrack(i);
   });
 }
 
@@ -171,7 +319,8 @@ void TForm1::BtnR5TrackDecodeClick() {
   RunHandler(this, messages_, [this] {
     const int i = SelectedTrack();
     if (i < 0) return;
-    Tell(ExportTrack(i, ""));
+    // Beside the NSF and its definitions file, where the user looks for it.
+    Tell(ExportTrack(i, ToPath(QFileInfo(FromPath(LoadedNsfPath())).absolutePath())));
   });
 }
 
@@ -194,13 +343,79 @@ void TForm1::BtnWriteTrackClick() {
     if (!Tell(CheckWriteAddress(address))) return;
     const std::optional<QString> trackFile = fileDialogs_.openFile(this, OpenDialog2);
     if (!trackFile) return;
+    const TrackWritePreview preview = PreviewTrackWrite(address, ToPath(*trackFile));
+    if (!Tell(preview.outcome)) return;
+    if (!ConfirmTrackWrite(this, *overwrite_, preview.warning)) return;
     if (!Tell(WriteTrackFile(address, ToPath(*trackFile)))) return;
-    const std::optional<QString> nsfFile = fileDialogs_.saveFile(this, SaveDialog1);
-    if (nsfFile) Tell(SaveNsfAs(ToPath(*nsfFile)));
+    SetUnsavedChanges(true);
+    RefreshSoundMap();
+    SaveAs();
   });
 }
 
-bool TForm1::Tell(const Outcome& outcome) { return ShowOutcome(this, messages_, outcome); }
+bool TForm1::Tell(const Outcome& outcome) {
+  if (!ShowOutcome(this, messages_, outcome)) return false;
+  if (!outcome.written.empty()) LblWritten->setPath(FromPath(outcome.written));
+  return true;
+}
+
+QString TForm1::WrittenPath() const { return LblWritten->path(); }
+
+PlayerWindow& TForm1::EnsurePlayer() {
+  if (player_ == nullptr) {
+    if (output_ == nullptr) {
+      ownOutput_ = std::make_unique<QtSoundOutput>();
+      output_ = ownOutput_.get();
+    }
+    player_ = new PlayerWindow(*output_, messages_, this);
+  }
+  return *player_;
+}
+
+// Song N of an NSF plays listed track N-1.
+void TForm1::PlaySelectedTrack() {
+  const int i = SelectedTrack();
+  if (i < 0) return;
+  EnsurePlayer().Play(NsfImage(), i + 1);
+}
+
+void TForm1::StopPlaying() {
+  if (player_ != nullptr) player_->Stop();
+}
+
+void TForm1::ShowSoundMap() {
+  if (soundMap_ == nullptr) soundMap_ = new SoundMapWindow(this);
+  RefreshSoundMap();
+  soundMap_->show();
+  soundMap_->raise();
+}
+
+void TForm1::RefreshSoundMap() {
+  if (soundMap_ == nullptr) return;
+  soundMap_->refresh(NsfImage());
+  soundMap_->setSelectedTrack(SelectedTrack());
+}
+
+void TForm1::FillTrackMenu(QMenu& menu) {
+  const bool selected = SelectedTrack() >= 0;
+  QAction* play = menu.addAction(QStringLiteral("再生"), this, &TForm1::PlaySelectedTrack);
+  play->setEnabled(selected && EnsurePlayer().CanPlay());
+  QAction* stop = menu.addAction(QStringLiteral("停止"), this, &TForm1::StopPlaying);
+  stop->setEnabled(player_->IsPlaying());
+  menu.addSeparator();
+  QAction* map = menu.addAction(QStringLiteral("サウンド領域マップ"), this, &TForm1::ShowSoundMap);
+  map->setEnabled(!nsfPath_.isEmpty());
+}
+
+// Space in the track list plays the track, as a double-click does.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == LBR5Track && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+    PlaySelectedTrack();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
 
 void TForm1::BtnWriteAllTracksClick() {
   if (buildDialog_ != nullptr) buildDialog_->exec();

@@ -23,9 +23,14 @@ bool QtOverwriteQuestions::askToContinue(QWidget* parent, const QString& text) {
 
 bool ConfirmTrackWrite(QWidget* parent, OverwriteQuestions& questions,
                        const OverwriteWarning& warning) {
-  if (warning.empty()) return true;
-  const QString text = QString::fromStdString(OverwriteWarningText(warning)) +
-                       QStringLiteral("\r\n") + QString::fromUtf8(kContinueQuestion);
+  return ConfirmTrackWrite(parent, questions, OverwriteWarningText(warning));
+}
+
+bool ConfirmTrackWrite(QWidget* parent, OverwriteQuestions& questions,
+                       const std::string& warningText) {
+  if (warningText.empty()) return true;
+  const QString text = QString::fromStdString(warningText) + QStringLiteral("\r\n") +
+                       QString::fromUtf8(kContinueQuestion);
   return questions.askToContinue(parent, text);
 }
 

@@ -3,6 +3,7 @@
 // definitions or run past the end of the data: "続行" or "キャンセル", キャンセル by default.
 
 #include <QString>
+#include <string>
 
 class QWidget;
 
@@ -31,5 +32,8 @@ inline constexpr const char* kContinueQuestion = "続行しますか？";
 // question is the warning's lines, then "続行しますか？".
 bool ConfirmTrackWrite(QWidget* parent, OverwriteQuestions& questions,
                        const OverwriteWarning& warning);
+// The same for the warning's text as the file operations give it (empty for none).
+bool ConfirmTrackWrite(QWidget* parent, OverwriteQuestions& questions,
+                       const std::string& warningText);
 
 }  // namespace veltrano

@@ -5,11 +5,11 @@
 #include "app/MainForm.h"
 #include "widgets/Prompts.h"
 
+// veltrano [FILE.nsf]
 int main(int argc, char** argv) {
   // Qt would abort with a long text of its own; one line says what to do instead.
-  if (!veltrano::HasDisplay()) {
-    std::cerr << "veltrano: no display found (DISPLAY/WAYLAND_DISPLAY unset); run it in a "
-                 "desktop session, or use veltrano-cli (veltrano-cli --help)\n";
+  if (const std::string problem = veltrano::DisplayProblem(); !problem.empty()) {
+    std::cerr << problem << "\n";
     return 1;
   }
   QApplication app(argc, argv);
@@ -18,5 +18,6 @@ int main(int argc, char** argv) {
   veltrano::QtMessageBoxes messageBoxes;
   const veltrano::Windows windows = veltrano::CreateWindows(fileDialogs, messageBoxes);
   windows.form1->show();
+  veltrano::OpenStartFile(*windows.form1, QApplication::arguments().mid(1));
   return QApplication::exec();
 }

@@ -50,6 +50,11 @@ void TForm2::CreateControls() {
   BtnOutputNsf = MakeButton(this, "BtnOutputNsf", "出力", 416, 72, 75, 25);
   BtnOutputNsf->setAutoDefault(false);
   BtnLoadTrackList->setAutoDefault(false);
+  // In the free column under the output button.
+  LblWritten = new WrittenPathLine(this, "LblWritten", QRect(416, 104, 147, 96));
+  LblWritten->setWordWrap(true);
+  LblWritten->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  PressFocusedButtonOnReturn(this);
 
   connect(BtnLoadTrackList, &QPushButton::clicked, this, &TForm2::BtnLoadTrackListClick);
   connect(BtnOutputNsf, &QPushButton::clicked, this, &TForm2::BtnOutputNsfClick);
@@ -85,8 +90,12 @@ void TForm2::BtnOutputNsfClick() {
   RunHandler(this, messages_, [this] {
     if (!ShowOutcome(this, messages_, BuildFromList(list_))) return;
     const std::optional<QString> fileName = fileDialogs_.saveFile(this, SaveDialog1);
-    if (fileName) ShowOutcome(this, messages_, SaveBuiltNsfAs(ToPath(*fileName)));
+    if (!fileName) return;
+    const Outcome saved = SaveBuiltNsfAs(ToPath(*fileName));
+    if (ShowOutcome(this, messages_, saved)) LblWritten->setPath(FromPath(saved.written));
   });
 }
+
+QString TForm2::WrittenPath() const { return LblWritten->path(); }
 
 }  // namespace veltrano

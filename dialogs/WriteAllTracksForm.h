@@ -14,6 +14,7 @@ namespace veltrano {
 
 class FileDialogs;
 class MessageBoxes;
+class WrittenPathLine;
 
 class TForm2 : public QDialog {
  public:
@@ -22,6 +23,8 @@ class TForm2 : public QDialog {
   void BtnLoadTrackListClick();
   void LoadTrackList(const QString& fileName);
   void BtnOutputNsfClick();
+  // The NSF last built and saved, empty before.
+  QString WrittenPath() const;
 
  private:
   void CreateControls();
@@ -34,6 +37,7 @@ class TForm2 : public QDialog {
   QLabel* LblTrackSum = nullptr;
   QListWidget* LBTrackList = nullptr;
   QPushButton* BtnOutputNsf = nullptr;
+  WrittenPathLine* LblWritten = nullptr;
 
   // The list last read, which the dialog shows and the build reads.
   TrackList list_;

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QPushButton>
+#include <QSettings>
 
 #include "files/Operations.h"
 #include "files/RomWrite.h"
@@ -19,6 +20,20 @@ constexpr FileDialogSetup OpenDialog1{"OpenDialog1", "ロックマン3-6 ROMイ�
 constexpr FileDialogSetup SaveDialog1{"SaveDialog1", "ロックマン3-6 ROMイメージ(*.nes)|*.nes",
                                       "nes"};
 
+const QString kRomTypeKey = QStringLiteral("RomType");
+constexpr int kRomTypeWidth = 233;
+constexpr int kLargestFontPixels = 12;
+constexpr int kSmallestFontPixels = 8;
+
+// The largest font, down to a readable size, in which the closed box of its designed width
+// shows every entry whole.
+void FitEntries(QComboBox* box) {
+  for (int pixels = kLargestFontPixels; pixels >= kSmallestFontPixels; --pixels) {
+    box->setFont(ProportionalFont(pixels));
+    if (box->sizeHint().width() <= kRomTypeWidth) return;
+  }
+}
+
 }  // namespace
 
 TForm3::TForm3(FileDialogs& fileDialogs, MessageBoxes& messages, QWidget* parent)
@@ -34,15 +49,23 @@ void TForm3::CreateControls() {
   MakeLabel(this, "Label1", QStringLiteral("書き込み先ROMの種類："), 8, 8, font());
   CBSelectRomType = new QComboBox(this);
   CBSelectRomType->setObjectName(QStringLiteral("CBSelectRomType"));
-  CBSelectRomType->setGeometry(8, 24, 233, 20);
+  CBSelectRomType->setGeometry(8, 24, kRomTypeWidth, 20);
   CBSelectRomType->setEditable(false);
+  CBSelectRomType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   for (const RomType& type : RomTypeTable)
     CBSelectRomType->addItem(QString::fromUtf8(type.entryText));
-  CBSelectRomType->setCurrentIndex(-1);
+  FitEntries(CBSelectRomType);
+  CBSelectRomType->setCurrentIndex(QSettings().value(kRomTypeKey, -1).toInt());
+  connect(CBSelectRomType, &QComboBox::currentIndexChanged, this,
+          [](int index) { QSettings().setValue(kRomTypeKey, index); });
   // The box keeps its designed width; the opened list shows the longest entry whole.
   CBSelectRomType->view()->setMinimumWidth(CBSelectRomType->view()->sizeHintForColumn(0) + 8);
   BtnLoadRom = MakeButton(this, "BtnLoadRom", "ROM選択", 48, 56, 75, 25);
   BtnLoadRom->setAutoDefault(false);
+  // Under the button, the last line of the dialog.
+  LblWritten = new WrittenPathLine(this, "LblWritten", QRect(8, 84, 233, 14));
+  LblWritten->setFont(ProportionalFont(11));
+  PressFocusedButtonOnReturn(this);
 
   connect(BtnLoadRom, &QPushButton::clicked, this, &TForm3::BtnLoadRomClick);
 }
@@ -58,8 +81,12 @@ void TForm3::BtnLoadRomClick() {
     if (!romFile) return;
     if (!ShowOutcome(this, messages_, OpenRomAndCopy(ToPath(*romFile), romType))) return;
     const std::optional<QString> outFile = fileDialogs_.saveFile(this, SaveDialog1);
-    if (outFile) ShowOutcome(this, messages_, SaveRomAs(ToPath(*outFile)));
+    if (!outFile) return;
+    const Outcome saved = SaveRomAs(ToPath(*outFile));
+    if (ShowOutcome(this, messages_, saved)) LblWritten->setPath(FromPath(saved.written));
   });
 }
+
+QString TForm3::WrittenPath() const { return LblWritten->path(); }
 
 }  // namespace veltrano

@@ -10,12 +10,15 @@ namespace veltrano {
 
 class FileDialogs;
 class MessageBoxes;
+class WrittenPathLine;
 
 class TForm3 : public QDialog {
  public:
   TForm3(FileDialogs& fileDialogs, MessageBoxes& messages, QWidget* parent = nullptr);
 
   void BtnLoadRomClick();
+  // The ROM image last written, empty before.
+  QString WrittenPath() const;
 
  private:
   void CreateControls();
@@ -25,6 +28,7 @@ class TForm3 : public QDialog {
 
   QComboBox* CBSelectRomType = nullptr;
   QPushButton* BtnLoadRom = nullptr;
+  WrittenPathLine* LblWritten = nullptr;
 };
 
 }  // namespace veltrano

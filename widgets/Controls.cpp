@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -21,6 +22,26 @@ QFont FontOf(const QStringList& families, QFont::StyleHint hint, int pixelSize) 
   font.setPixelSize(pixelSize);
   return font;
 }
+
+// Widgets outside a dialog take no Return, and the dialogs' buttons are no default buttons
+// (the original windows' buttons are not): the key goes to the focused button here.
+class ReturnPressesButton : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (button == nullptr || !button->isEnabled()) return false;
+    button->click();
+    return true;
+  }
+};
+
+const QString kWrittenPrefix = QStringLiteral("出力先: ");
 
 }  // namespace
 
@@ -60,6 +81,42 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int
 void SetLabelText(QLabel* label, const QString& text) {
   label->setText(text);
   label->adjustSize();
+}
+
+void PressFocusedButtonOnReturn(QWidget* window) {
+  auto* filter = new ReturnPressesButton(window);
+  for (QPushButton* button : window->findChildren<QPushButton*>()) button->installEventFilter(filter);
+}
+
+WrittenPathLine::WrittenPathLine(QWidget* parent, const char* name, const QRect& place)
+    : QLabel(parent) {
+  setObjectName(QString::fromUtf8(name));
+  setTextFormat(Qt::PlainText);
+  setGeometry(place);
+}
+
+void WrittenPathLine::setPath(const QString& path) {
+  path_ = path;
+  setToolTip(path);
+  showPath();
+}
+
+void WrittenPathLine::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  showPath();
+}
+
+void WrittenPathLine::showPath() {
+  if (path_.isEmpty()) {
+    clear();
+    return;
+  }
+  if (!wordWrap()) {
+    setText(fontMetrics().elidedText(kWrittenPrefix + path_, Qt::ElideMiddle, width()));
+    return;
+  }
+  // A path has no spaces to break at: let it break after every folder.
+  setText(kWrittenPrefix + QString(path_).replace(QLatin1Char('/'), QStringLiteral("/\u200B")));
 }
 
 std::string ToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }

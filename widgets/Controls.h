@@ -3,11 +3,11 @@
 // text and path conversion, and the one place where handler errors are caught.
 
 #include <QFont>
+#include <QLabel>
 #include <QString>
 #include <functional>
 #include <string>
 
-class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -37,6 +37,25 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top,
                   const QFont& font);
 void SetLabelText(QLabel* label, const QString& text);
+
+// Return and Enter press the focused push button of the window, as Space does.
+void PressFocusedButtonOnReturn(QWidget* window);
+
+// One line under a window's controls that tells where the last file was written: the path
+// shortened in its middle to the line's width, the whole path in the tool tip.
+class WrittenPathLine : public QLabel {
+ public:
+  WrittenPathLine(QWidget* parent, const char* name, const QRect& place);
+  void setPath(const QString& path);
+  const QString& path() const { return path_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void showPath();
+  QString path_;
+};
 
 // UTF-8 texts of the core; file names as the file system spells them.
 inline QString ToQt(const std::string& text) { return QString::fromStdString(text); }

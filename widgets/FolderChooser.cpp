@@ -1,19 +1,30 @@
 #include "widgets/FolderChooser.h"
 
+#include <QSettings>
 #include <QWidget>
 
 #include "widgets/Prompts.h"
 
 namespace veltrano {
 
+namespace {
+const QString kFolderKey = QStringLiteral("Folders/SelectFolderDialog1");
+}  // namespace
+
 FolderChooser::FolderChooser(QWidget* owner, FileDialogs& dialogs)
     : QObject(owner), owner_(owner), dialogs_(dialogs) {
   setObjectName(QStringLiteral("SelectFolderDialog1"));
+  directory_ = QSettings().value(kFolderKey).toString();
+}
+
+void FolderChooser::setDirectory(const QString& folder) {
+  directory_ = folder;
+  QSettings().setValue(kFolderKey, folder);
 }
 
 std::optional<QString> FolderChooser::execute() {
   std::optional<QString> folder = dialogs_.chooseFolder(owner_, directory_);
-  if (folder) directory_ = *folder;
+  if (folder) setDirectory(*folder);
   return folder;
 }
 

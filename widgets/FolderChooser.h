@@ -11,12 +11,13 @@ namespace veltrano {
 class FileDialogs;
 
 // The main window's folder chooser: modal to its owner, destroyed with it, and it
-// remembers the folder last set or chosen, where it opens the next time.
+// remembers the folder last set or chosen, where it opens the next time, also after a
+// restart (in the settings); empty when none was ever set.
 class FolderChooser : public QObject {
  public:
   FolderChooser(QWidget* owner, FileDialogs& dialogs);
 
-  void setDirectory(const QString& folder) { directory_ = folder; }
+  void setDirectory(const QString& folder);
   const QString& directory() const { return directory_; }
   // The chosen folder, or nothing on cancel.
   std::optional<QString> execute();

@@ -1,23 +1,53 @@
 #include "widgets/Prompts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSortFilterProxyModel>
 
 namespace veltrano {
 
 namespace {
 
+constexpr int kModifiedColumn = 3;
+
+// The file model writes its times in the process's locale (LC_TIME), not in Qt's default
+// one; the dialogs are Japanese, so are their times.
+class JapaneseFileTimes : public QSortFilterProxyModel {
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (files == nullptr || index.column() != kModifiedColumn || role != Qt::DisplayRole)
+      return QSortFilterProxyModel::data(index, role);
+    return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+  }
+};
+
 std::optional<QString> RunFileDialog(QWidget* parent, const FileDialogSetup& dialog,
                                      QFileDialog::AcceptMode mode) {
   QFileDialog box(parent);
+  UseJapaneseFileTimes(box);
   box.setAcceptMode(mode);
   box.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                   : QFileDialog::AnyFile);
   box.setNameFilter(QtNameFilter(QString::fromUtf8(dialog.filter)));
   box.setDefaultSuffix(QString::fromUtf8(dialog.defaultExtension));
+  const QString key = DialogFolderKey(parent, dialog);
+  QSettings settings;
+  const QString folder = settings.value(key).toString();
+  // The first time the working folder, as Qt's own memory of one folder for all would not.
+  box.setDirectory(!folder.isEmpty() && QDir(folder).exists() ? folder : QDir::currentPath());
   if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return std::nullopt;
-  return box.selectedFiles().constFirst();
+  const QString chosen = box.selectedFiles().constFirst();
+  settings.setValue(key, QFileInfo(chosen).absolutePath());
+  return chosen;
 }
 
 // Messages break their lines with CR LF; a label shows only the LF as a break.
@@ -44,9 +74,38 @@ std::optional<QString> QtFileDialogs::saveFile(QWidget* parent, const FileDialog
 }
 
 std::optional<QString> QtFileDialogs::chooseFolder(QWidget* parent, const QString& start) {
-  const QString folder = QFileDialog::getExistingDirectory(parent, QString(), start);
-  if (folder.isEmpty()) return std::nullopt;
-  return folder;
+  QFileDialog box(parent, QString(), start);
+  UseJapaneseFileTimes(box);
+  box.setFileMode(QFileDialog::Directory);
+  box.setOption(QFileDialog::ShowDirsOnly);
+  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return std::nullopt;
+  return box.selectedFiles().constFirst();
+}
+
+UnsavedAnswer QtUnsavedChangesQuestions::askToSave(QWidget* parent, const QString& nsfName) {
+  QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
+                  QStringLiteral("%1 への変更を保存しますか？").arg(nsfName),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+  box.setTextFormat(Qt::PlainText);
+  // Qt's own Japanese says "変更を破棄"; the question already names the changes.
+  box.button(QMessageBox::Discard)->setText(QStringLiteral("破棄"));
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save: return UnsavedAnswer::Save;
+    case QMessageBox::Discard: return UnsavedAnswer::Discard;
+    default: return UnsavedAnswer::Cancel;
+  }
+}
+
+QString DialogFolderKey(const QWidget* parent, const FileDialogSetup& dialog) {
+  const QString window = parent != nullptr ? parent->window()->objectName() : QString();
+  return QStringLiteral("Folders/%1.%2").arg(window, QString::fromUtf8(dialog.name));
+}
+
+void UseJapaneseFileTimes(QFileDialog& dialog) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setProxyModel(new JapaneseFileTimes(&dialog));
 }
 
 void QtMessageBoxes::showMessage(QWidget* parent, const QString& text) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 namespace veltrano {
@@ -29,6 +30,16 @@ class FileDialogs {
   virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& start) = 0;
 };
 
+// The question before unsaved changes to the NSF in memory would be lost.
+enum class UnsavedAnswer { Save, Discard, Cancel };
+
+class UnsavedChangesQuestions {
+ public:
+  virtual ~UnsavedChangesQuestions() = default;
+  // nsfName is the file the image was loaded from or last saved as.
+  virtual UnsavedAnswer askToSave(QWidget* parent, const QString& nsfName) = 0;
+};
+
 class MessageBoxes {
  public:
   virtual ~MessageBoxes() = default;
@@ -38,7 +49,9 @@ class MessageBoxes {
   virtual void showError(QWidget* parent, const QString& text) = 0;
 };
 
-// The dialogs of the desktop, modal to their parent.
+// The dialogs of the desktop, modal to their parent. Each opens on the folder it was last
+// used in (kept in the settings under its window and name), the first time on the working
+// folder.
 class QtFileDialogs : public FileDialogs {
  public:
   std::optional<QString> openFile(QWidget* parent, const FileDialogSetup& dialog) override;
@@ -51,6 +64,18 @@ class QtMessageBoxes : public MessageBoxes {
   void showMessage(QWidget* parent, const QString& text) override;
   void showError(QWidget* parent, const QString& text) override;
 };
+
+// "保存", "破棄", "キャンセル" in a message box; キャンセル for Escape.
+class QtUnsavedChangesQuestions : public UnsavedChangesQuestions {
+ public:
+  UnsavedAnswer askToSave(QWidget* parent, const QString& nsfName) override;
+};
+
+// The settings key under which a window's file dialog keeps its folder.
+QString DialogFolderKey(const QWidget* parent, const FileDialogSetup& dialog);
+
+// Qt's own file dialog, with its file times in Japanese as its texts are.
+void UseJapaneseFileTimes(QFileDialog& dialog);
 
 // "text|pattern" as Qt writes a name filter: "text (pattern)", or the text alone when
 // it already ends with the pattern in parentheses.

@@ -83,8 +83,8 @@ class MainFormTest : public QObject {
   void aRefusedDefinitionTableIsToldAndWritesNothing();
   void actionButtonsShowTheDialogsModally();
 
-  void aTrackIsDecodedIntoTheWorkingFolder_data();
-  void aTrackIsDecodedIntoTheWorkingFolder();
+  void aTrackIsDecodedBesideTheNsf_data();
+  void aTrackIsDecodedBesideTheNsf();
   void decodingWithoutASelectionDoesNothing();
   void aDecoderErrorIsShownOnceAndWritesNothing();
   void exportAllWritesEveryFileIntoTheChosenFolder();
@@ -130,6 +130,8 @@ class MainFormTest : public QObject {
   std::unique_ptr<test::TempDir> dir_;
   std::unique_ptr<test::ScriptedFileDialogs> dialogs_;
   std::unique_ptr<test::RecordedMessages> messages_;
+  std::unique_ptr<test::ScriptedQuestions> questions_;
+  std::unique_ptr<test::FakeSoundOutput> sound_;
   Windows windows_;
   QString previousFolder_;
 };
@@ -142,7 +144,12 @@ void MainFormTest::init() {
   QDir::setCurrent(workFolder());
   dialogs_ = std::make_unique<test::ScriptedFileDialogs>();
   messages_ = std::make_unique<test::RecordedMessages>();
+  questions_ = std::make_unique<test::ScriptedQuestions>();
+  sound_ = std::make_unique<test::FakeSoundOutput>();
+  QSettings().clear();
   windows_ = CreateWindows(*dialogs_, *messages_);
+  form1()->SetQuestions(*questions_, *questions_);
+  form1()->SetSoundOutput(*sound_);
 }
 
 void MainFormTest::cleanup() {
@@ -472,10 +479,12 @@ void MainFormTest::writesKeptWithoutSavingAreSavedByALaterSave() {
   dialogs_->answer(trackFile("one.txt", "#se\r\n0B\r\nFF\r\n"));
   dialogs_->answer(std::nullopt);
   form1()->BtnWriteTrackClick();
-  addressEdit()->setText(QStringLiteral("8A70"));  // where no track begins
+  addressEdit()->setText(QStringLiteral("8A70"));  // where no track begins, past the data
   dialogs_->answer(trackFile("two.txt", "#se\r\n0C\r\nFF\r\n"));
   dialogs_->answer(QDir(nsfFolder()).filePath(QStringLiteral("out.nsf")));
+  questions_->continueAnswer = true;
   form1()->BtnWriteTrackClick();
+  QCOMPARE(questions_->overwriteAsked.size(), 1);
   TestNsf expected = ThreeKinds();
   expected.At(0x8A60, {0x0B, 0xFF}).At(0x8A70, {0x0C, 0xFF});
   QVERIFY(test::ReadFileBytes(*dir_ / "nsf/out.nsf") == expected.image());
@@ -510,7 +519,7 @@ void MainFormTest::anAssemblerErrorIsShownOnceAndNotSaved() {
   QVERIFY(QFile::exists(QDir(nsfFolder()).filePath(QStringLiteral("a.b_moddef.txt"))));
 }
 
-void MainFormTest::aTrackIsDecodedIntoTheWorkingFolder_data() {
+void MainFormTest::aTrackIsDecodedBesideTheNsf_data() {
   QTest::addColumn<int>("index");
   QTest::addColumn<QString>("file");
   QTest::newRow("music") << 0 << "a.b_Track00_music.txt";
@@ -518,23 +527,24 @@ void MainFormTest::aTrackIsDecodedIntoTheWorkingFolder_data() {
   QTest::newRow("sound effect") << 2 << "a.b_Track02_SE.txt";
 }
 
-void MainFormTest::aTrackIsDecodedIntoTheWorkingFolder() {
+void MainFormTest::aTrackIsDecodedBesideTheNsf() {
   QFETCH(int, index);
   QFETCH(QString, file);
   load(ThreeKinds());
   trackList()->setCurrentRow(index);
   form1()->BtnR5TrackDecodeClick();
   QCOMPARE(messages_->messages + messages_->errors, QStringList());
-  QCOMPARE(test::FilesIn(workFolder()), QStringList{file});
-  QCOMPARE(test::FilesIn(nsfFolder()), QStringList{"a.b.nsf"});
+  QCOMPARE(test::FilesIn(workFolder()), QStringList());
+  QCOMPARE(test::FilesIn(nsfFolder()), (QStringList{"a.b.nsf", file}));
   if (index == 1)
-    QCOMPARE(test::ReadFileText(*dir_ / ("cwd/" + file.toStdString())), std::string("#null\r\n"));
+    QCOMPARE(test::ReadFileText(*dir_ / ("nsf/" + file.toStdString())), std::string("#null\r\n"));
 }
 
 void MainFormTest::decodingWithoutASelectionDoesNothing() {
   load(ThreeKinds());
   form1()->BtnR5TrackDecodeClick();
   QCOMPARE(test::FilesIn(workFolder()), QStringList());
+  QCOMPARE(test::FilesIn(nsfFolder()), QStringList{"a.b.nsf"});
   QCOMPARE(messages_->messages + messages_->errors, QStringList());
 }
 
@@ -546,6 +556,7 @@ void MainFormTest::aDecoderErrorIsShownOnceAndWritesNothing() {
   QVERIFY2(messages_->errors[0].endsWith(QStringLiteral("不明な制御命令を検出しました:08")),
            qPrintable(messages_->errors[0]));
   QCOMPARE(test::FilesIn(workFolder()), QStringList());
+  QCOMPARE(test::FilesIn(nsfFolder()), QStringList{"a.b.nsf"});
 }
 
 void MainFormTest::exportAllWritesEveryFileIntoTheChosenFolder() {
@@ -603,14 +614,14 @@ void MainFormTest::anEditedTrackGoesBackIntoTheNsfAndTheRom() {
   load(LaidOut());
   trackList()->setCurrentRow(2);
   form1()->BtnR5TrackDecodeClick();
-  const std::string text = test::ReadFileText(*dir_ / "cwd/a.b_Track02_SE.txt");
+  const std::string text = test::ReadFileText(*dir_ / "nsf/a.b_Track02_SE.txt");
   QVERIFY2(text.find("\r\n0B\t") != std::string::npos, text.c_str());
   std::string edited = text;
   edited.replace(edited.find("\r\n0B\t"), 4, "\r\n0C");
-  test::WriteFileText(*dir_ / "cwd/a.b_Track02_SE.txt", edited);
+  test::WriteFileText(*dir_ / "nsf/a.b_Track02_SE.txt", edited);
 
   addressEdit()->setText(QStringLiteral("8A53"));
-  dialogs_->answer(Q(*dir_ / "cwd/a.b_Track02_SE.txt"));
+  dialogs_->answer(Q(*dir_ / "nsf/a.b_Track02_SE.txt"));
   dialogs_->answer(Q(*dir_ / "edited.nsf"));
   form1()->BtnWriteTrackClick();
   TestNsf expected = LaidOut();
@@ -629,6 +640,8 @@ void MainFormTest::anEditedTrackGoesBackIntoTheNsfAndTheRom() {
 
 }  // namespace veltrano
 
-VELTRANO_GUI_TEST_MAIN(new veltrano::MainFormTest)
+QObject* NewDesktopTest();
+
+VELTRANO_GUI_TEST_MAIN(new veltrano::MainFormTest, NewDesktopTest())
 
 #include "MainFormTest.moc"

@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <iostream>
 
@@ -74,7 +76,7 @@ int Run(const QString& folder) {
   QDir().mkpath(empty);
   QFileDialog fileDialog(nullptr, QString(), empty,
                          QtNameFilter(QStringLiteral("NSFファイル(*.nsf)|*.nsf")));
-  fileDialog.setOption(QFileDialog::DontUseNativeDialog);
+  UseJapaneseFileTimes(fileDialog);
   fileDialog.setAcceptMode(QFileDialog::AcceptSave);
   const bool saved = Save(*windows.form1, folder, "main-window.png") &&
                      Save(*windows.form2, folder, "nsf-build.png") &&
@@ -92,6 +94,10 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   veltrano::SetUpApplication(app);
+  // The pictures start from no remembered folders or places, and leave the user's alone.
+  const QTemporaryDir settingsFolder;
+  QSettings::setDefaultFormat(QSettings::IniFormat);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
   if (argc != 2) {
     std::cerr << "usage: veltrano-screenshot FOLDER\n";
     return 2;

@@ -4,12 +4,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <deque>
 #include <optional>
 
 #include "app/Application.h"
+#include "app/OverwriteQuestion.h"
+#include "widgets/AudioOutput.h"
 #include "widgets/Prompts.h"
 
 namespace veltrano::test {
@@ -80,6 +84,43 @@ class RecordedMessages : public MessageBoxes {
   QStringList errors;
 };
 
+// Answers the unsaved-changes question and the overwrite question from scripts, and
+// records what was asked; a question past the end of its script is answered キャンセル.
+class ScriptedQuestions : public UnsavedChangesQuestions, public OverwriteQuestions {
+ public:
+  UnsavedAnswer askToSave(QWidget*, const QString& nsfName) override {
+    unsavedAsked.append(nsfName);
+    if (unsavedAnswers.empty()) return UnsavedAnswer::Cancel;
+    const UnsavedAnswer next = unsavedAnswers.front();
+    unsavedAnswers.pop_front();
+    return next;
+  }
+  bool askToContinue(QWidget*, const QString& text) override {
+    overwriteAsked.append(text);
+    return continueAnswer;
+  }
+
+  std::deque<UnsavedAnswer> unsavedAnswers;
+  QStringList unsavedAsked;
+  bool continueAnswer = false;
+  QStringList overwriteAsked;
+};
+
+// A sound device that records what it was asked; `unavailable` makes it a machine
+// without sound.
+class FakeSoundOutput : public SoundOutput {
+ public:
+  QString Unavailable() const override { return unavailable; }
+  bool Start(QIODevice* device) override {
+    source = device;
+    return true;
+  }
+  void Stop() override { source = nullptr; }
+
+  QString unavailable;
+  QIODevice* source = nullptr;
+};
+
 inline QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // Names of the files in a folder, in code point order.
@@ -92,12 +133,16 @@ inline QStringList FilesIn(const QString& folder, const QStringList& patterns = 
 }  // namespace veltrano::test
 
 // Runs the test classes on Qt's offscreen platform unless another one is chosen, with
-// the application set up as the desktop application sets it up.
+// the application set up as the desktop application sets it up, and its settings in a
+// temporary folder instead of the user's.
 #define VELTRANO_GUI_TEST_MAIN(...)                                                              \
   int main(int argc, char** argv) {                                                              \
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen"); \
     QApplication app(argc, argv);                                                                \
     veltrano::SetUpApplication(app);                                                             \
+    const QTemporaryDir settingsFolder;                                                          \
+    QSettings::setDefaultFormat(QSettings::IniFormat);                                           \
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());       \
     int status = 0;                                                                              \
     for (QObject * test : std::initializer_list<QObject*>{__VA_ARGS__}) {                        \
       status |= QTest::qExec(test, argc, argv);                                                  \
