@@ -40,14 +40,14 @@ TEST(CliBuild, RefusalsWriteNoOutput) {
     std::string message;  // after the folder, when the message names a file
     bool namesFile;
   } cases[] = {
-      {{"track00=t_se.txt"}, "正しいリストファイルが読み込まれていません\n", false},
-      {{"moddef=m.txt"}, "正しいリストファイルが読み込まれていません\n", false},
+      {{"track00=t_se.txt"}, "/list.txt\r\n正しいリストファイルが読み込まれていません\n", true},
+      {{"moddef=m.txt"}, "/list.txt\r\n正しいリストファイルが読み込まれていません\n", true},
       {[] {
          Lines many = {"moddef=m.txt"};
          for (int i = 0; i < 256; ++i) many.push_back("track00=t_se.txt");
          return many;
        }(),
-       "トラック数が255を越えています\n", false},
+       "/list.txt\r\n257行目\r\nトラック数が255を越えています\n", true},
       {{"moddef=m.txt", "track00=bad.txt"},
        "/bad.txt\r\n終了命令(FF)が無いままトラックが終了しています\n",
        true},

@@ -37,7 +37,9 @@ TEST(CliRom, ATooSmallRomIsRefusedAndNothingIsWritten) {
   MakeFiles(dir, 0x80010 - 1);
   const auto run = RunCli({"rom", dir / "x.nsf", "6", dir / "in.nes", dir / "out.nes"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "ROMのファイルサイズが不正です\n");
+  EXPECT_EQ(run.err, dir / "in.nes" +
+                         "\r\nROMのファイルサイズが不正です\r\n"
+                         "必要な大きさ: 524304バイト、このファイル: 524303バイト\n");
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.nes", "x.nsf"}));
 }
 

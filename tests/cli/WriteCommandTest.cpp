@@ -43,15 +43,16 @@ TEST(CliWrite, AFailedWriteTellsWhyAndLeavesNoOutputFile) {
   WriteTextLines(dir / "dup.txt", {"#music", "L:", "", "L:"});
   test::WriteFileText(dir / "empty.txt", "");
   const std::string se = dir / "se.txt";
+  const std::string badAddress = "アドレスが不正です\r\n8000から8F7Fまでの16進数で指定して下さい\n";
   const struct {
     std::string address;
     std::string track;
     std::string err;
   } cases[] = {
-      {"7FFF", se, "アドレスが不正です\n"},
-      {"$8A08", se, "アドレスが不正です\n"},
-      {"", se, "アドレスが不正です\n"},
-      {"8F80", se, "アドレスが不正です\n"},
+      {"7FFF", se, badAddress},
+      {"$8A08", se, badAddress},
+      {"", se, badAddress},
+      {"8F80", se, badAddress},
       {"8A08", dir / "nohead.txt",
        dir / "nohead.txt\r\n1行目が#music・#se・#nullのいずれでもありません\n"},
       {"8A08", dir / "empty.txt",
