@@ -28,7 +28,7 @@ TEST(LocatedMessages, ErrorsReadingAUsersFileNameTheFileAndTheLine) {
   } cases[] = {
       {{"#music", "// theme", "", "ZZ"}, false, "4行目", "ConvertException",
        "'$ZZ' は整数ではありません"},
-      {{"#music", "V=1", "05 V", "05"}, false, "4行目", "ConvertException",
+      {{"#music", "V=1", "", "05"}, false, "4行目", "ConvertException",
        "'$' は整数ではありません"},
       {{"#music", "16 L", "L:", "L:"}, false, "4行目", "DuplicationLabelDefineException",
        "ラベル\"L\"が多重定義されています"},
