@@ -27,7 +27,8 @@ std::string TrackPrefix() { return BaseNameOf(LoadedNsfPath()) + "_Track"; }
 void CheckListablePath(const std::string& path) {
   const std::string character = FindUnwritableCharacter(path);
   if (!character.empty())
-    throw FileException(AtFile(path, "リストファイルに書くこのパスに、" + UnwritableCharacterText(character)));
+    throw FileException(
+        AtFile(path, "リストファイルに書くこのパスに、" + UnwritableCharacterText(character)));
 }
 
 }  // namespace

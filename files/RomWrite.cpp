@@ -48,9 +48,9 @@ bool LoadRom(const std::string& path, int romType, size_t* foundSize) {
 }
 
 Message RomSizeMessage(const std::string& path, long needed, size_t found) {
-  return AtFile(path, std::string(kMsgInvalidRomSize) + "\r\n必要な大きさ: " +
-                          std::to_string(needed) + "バイト、このファイル: " +
-                          std::to_string(found) + "バイト");
+  return AtFile(path, std::string(kMsgInvalidRomSize) +
+                          "\r\n必要な大きさ: " + std::to_string(needed) +
+                          "バイト、このファイル: " + std::to_string(found) + "バイト");
 }
 
 void CopySoundData(int romType) {

@@ -36,7 +36,9 @@ class Exception : public std::runtime_error {
 
   // Throws an error of this one's own class that carries message instead, so that a place
   // can be added to an error without changing what catches it.
-  [[noreturn]] virtual void ThrowWith(Message message) const { throw Exception(std::move(message)); }
+  [[noreturn]] virtual void ThrowWith(Message message) const {
+    throw Exception(std::move(message));
+  }
 
  private:
   Message message_;
@@ -58,8 +60,7 @@ decltype(auto) ReadingLine(const std::string& file, int line, Read&& read) {
   try {
     return read();
   } catch (const Exception& error) {
-    if (error.message().file.empty())
-      error.ThrowWith(AtFileLine(file, line, error.message().text));
+    if (error.message().file.empty()) error.ThrowWith(AtFileLine(file, line, error.message().text));
     throw;
   }
 }

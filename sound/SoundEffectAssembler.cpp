@@ -46,8 +46,7 @@ void ParseControl(ParsedCommandRecord& parsed, std::string_view& text) {
   // as a number that is missing.
   AddOperand(parsed, text);
   const SoundEffectControl* control = FindSoundEffectControl(parsed.code);
-  if (control == nullptr)
-    throw Exception("不正な制御命令を検出しました:" + Hex2(parsed.code));
+  if (control == nullptr) throw Exception("不正な制御命令を検出しました:" + Hex2(parsed.code));
   if (control->hasTarget) parsed.labelName = TakeLabelWord(text);
   for (int i = 1; i < ParameterCount(*control); ++i) AddOperand(parsed, text);
   AddOperand(parsed, text);  // the channel mask

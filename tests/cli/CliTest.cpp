@@ -30,7 +30,9 @@ TEST(Cli, TracksRefusesAForeignFile) {
   test::WriteFileText(dir / "x.nsf", "");
   const auto run = RunCli({"tracks", dir / "x.nsf"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, dir / "x.nsf" + "\r\n正常なファイルではありません\r\nトラック表に対してファイルが短すぎます\n");
+  EXPECT_EQ(run.err,
+            dir / "x.nsf" +
+                "\r\n正常なファイルではありません\r\nトラック表に対してファイルが短すぎます\n");
   EXPECT_EQ(run.out, "");
 }
 

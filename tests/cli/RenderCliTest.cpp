@@ -82,7 +82,9 @@ TEST(CliRender, AFileThatIsNoNsfIsRefused) {
   test::WriteFileText(dir / "x.nsf", "not an nsf");
   const auto run = RunCli({"render", dir / "x.nsf", "1", dir / "out.wav"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, dir / "x.nsf" + "\r\n正常なファイルではありません\r\nトラック表に対してファイルが短すぎます\n");
+  EXPECT_EQ(run.err,
+            dir / "x.nsf" +
+                "\r\n正常なファイルではありません\r\nトラック表に対してファイルが短すぎます\n");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"x.nsf"});
 }
 

@@ -45,7 +45,9 @@ TEST(CliMap, RefusesAFileOfAnotherLayout) {
   TestNsf(0x200).Save(dir / "short.nsf");
   const auto run = RunCli({"map", dir / "short.nsf"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, dir / "short.nsf" + "\r\n正常なファイルではありません\r\nトラック表に対してファイルが短すぎます\n");
+  EXPECT_EQ(run.err,
+            dir / "short.nsf" +
+                "\r\n正常なファイルではありません\r\nトラック表に対してファイルが短すぎます\n");
   EXPECT_EQ(run.out, "");
 }
 

@@ -178,8 +178,8 @@ void BuildDialogTest::readingAListFillsTheDialog_data() {
   QTest::newRow("255 tracks") << "moddef=m.txt\r\n" + tracks255 << "m.txt" << 255 << true
                               << QStringList();
   QTest::newRow("256 tracks") << "moddef=m.txt\r\ntrack00=t.txt\r\n" + tracks255 << "" << 256
-                              << false << QStringList{"257行目\r\n" +
-                                                      QString::fromUtf8(kMsgTooManyTracks)};
+                              << false
+                              << QStringList{"257行目\r\n" + QString::fromUtf8(kMsgTooManyTracks)};
 }
 
 void BuildDialogTest::readingAListFillsTheDialog() {

@@ -137,8 +137,8 @@ TEST(Cp932, ACharacterItCannotHoldIsRefusedAndNamedNeverReplaced) {
       {"M\xC3\xBCller/a.txt", "ü"},
       {"/tmp/\xED\x95\x9C/x", "한"},
       {"ok \xF0\x9F\x8E\xB5 no", "🎵"},
-      {"ab\xFF", "\\xFF"},           // a byte that starts no character
-      {"\xE3\x81", "\\xE3"},          // a character cut short
+      {"ab\xFF", "\\xFF"},                // a byte that starts no character
+      {"\xE3\x81", "\\xE3"},              // a character cut short
       {"\xEF\x9F\xBF-\xEF\x9C\x80", ""},  // the escapes stand for bytes FF and 00
       {"ドレミ～―", ""},
       {"", ""},

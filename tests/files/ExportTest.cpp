@@ -146,9 +146,10 @@ TEST(ExportAllTracks, RefusesPathsCp932CannotHoldAndWritesNothing) {
     std::filesystem::create_directory(folder);
     test::WriteFileText(folder + "/x_moddef.txt", "from an earlier export\r\n");
     EXPECT_EQ(test::ThrownBy([&] { ExportAllTracks(folder); }),
-              (test::Thrown{"FileException", folder + "/" + c.refusedName +
-                                                 "\r\nリストファイルに書くこのパスに、CP932で書けない文字 '" +
-                                                 c.character + "' が含まれています"}))
+              (test::Thrown{"FileException",
+                            folder + "/" + c.refusedName +
+                                "\r\nリストファイルに書くこのパスに、CP932で書けない文字 '" +
+                                c.character + "' が含まれています"}))
         << c.subfolder;
     EXPECT_EQ(EntriesOf(folder), std::vector<std::string>{"x_moddef.txt"}) << c.subfolder;
     EXPECT_EQ(ReadFileText(folder + "/x_moddef.txt"), "from an earlier export\r\n");

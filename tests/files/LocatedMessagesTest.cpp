@@ -21,33 +21,56 @@ using test::TestNsf;
 TEST(LocatedMessages, ErrorsReadingAUsersFileNameTheFileAndTheLine) {
   const struct {
     Lines lines;
-    bool definitions;      // read as a definitions file, else as a track file
-    const char* place;     // what follows the path: the line, or nothing
+    bool definitions;   // read as a definitions file, else as a track file
+    const char* place;  // what follows the path: the line, or nothing
     const char* errorClass;
     const char* words;
   } cases[] = {
-      {{"#music", "// theme", "", "ZZ"}, false, "4行目", "ConvertException",
+      {{"#music", "// theme", "", "ZZ"},
+       false,
+       "4行目",
+       "ConvertException",
        "'$ZZ' は整数ではありません"},
-      {{"#music", "V=1", "", "05"}, false, "4行目", "ConvertException",
-       "'$' は整数ではありません"},
-      {{"#music", "16 L", "L:", "L:"}, false, "4行目", "DuplicationLabelDefineException",
+      {{"#music", "V=1", "", "05"}, false, "4行目", "ConvertException", "'$' は整数ではありません"},
+      {{"#music", "16 L", "L:", "L:"},
+       false,
+       "4行目",
+       "DuplicationLabelDefineException",
        "ラベル\"L\"が多重定義されています"},
       {{"#music", "16"}, false, "2行目", "Exception", "ジャンプ先のラベルがありません"},
-      {{"#music", "16 X", "17", "17", "17", "17"}, false, "", "UndeclaredLabelException",
+      {{"#music", "16 X", "17", "17", "17", "17"},
+       false,
+       "",
+       "UndeclaredLabelException",
        "ラベル\"X\"は宣言されていません"},
-      {{"#music", "17"}, false, "", "NoEndInstructionException",
+      {{"#music", "17"},
+       false,
+       "",
+       "NoEndInstructionException",
        "終了命令(17)が無いままトラックが終了しています"},
-      {{"#se", "", "0A", "00 01 01", "99"}, false, "5行目", "Exception",
+      {{"#se", "", "0A", "00 01 01", "99"},
+       false,
+       "5行目",
+       "Exception",
        "不正な出力命令を検出しました:99"},
-      {{"#se", "0A", "00 01 01", "Here:"}, false, "4行目", "Exception",
+      {{"#se", "0A", "00 01 01", "Here:"},
+       false,
+       "4行目",
+       "Exception",
        "ラベルの位置が不正です:Here"},
       {{"#se", "0A", "07 00"}, false, "3行目", "Exception", "不正な制御命令を検出しました:07"},
       {{"#se", "0Q"}, false, "2行目", "ConvertException", "'$0Q' は整数ではありません"},
-      {{"#se", "0A"}, false, "", "NoEndInstructionException",
+      {{"#se", "0A"},
+       false,
+       "",
+       "NoEndInstructionException",
        "終了命令(FF)が無いままトラックが終了しています"},
       {{"#null"}, false, "", "none", ""},
-      {{"00 01 02 03 04 05 06 07", "// 01", "10 11 12 13 14 15 16"}, true, "3行目",
-       "ConvertException", "'$' は整数ではありません"},
+      {{"00 01 02 03 04 05 06 07", "// 01", "10 11 12 13 14 15 16"},
+       true,
+       "3行目",
+       "ConvertException",
+       "'$' は整数ではありません"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -94,8 +117,7 @@ TEST(LocatedMessages, RefusalsNameTheFileAndSayWhy) {
            "\r\n正常なファイルではありません\r\nトラック01の位置$9000がファイルの外にあります"},
       {"256 tracks", [&] { return OpenTrackList(dir / "many.txt").outcome; },
        dir / "many.txt" + "\r\n258行目\r\nトラック数が255を越えています"},
-      {"no moddef line",
-       [&] { return BuildFromList(OpenTrackList(dir / "nomoddef.txt").list); },
+      {"no moddef line", [&] { return BuildFromList(OpenTrackList(dir / "nomoddef.txt").list); },
        dir / "nomoddef.txt" + "\r\n正しいリストファイルが読み込まれていません"},
       {"small ROM",
        [&] {

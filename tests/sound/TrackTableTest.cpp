@@ -75,8 +75,9 @@ TEST(CheckNsfLayout, RefusesFilesOfAnotherLayoutAndSaysWhy) {
   };
   for (const auto& c : cases) {
     const test::Thrown thrown = test::ThrownBy([&] { CheckNsfLayout(c.image); });
-    const test::Thrown expected =
-        c.message.empty() ? test::Thrown{"none", ""} : test::Thrown{"InvalidNsfException", c.message};
+    const test::Thrown expected = c.message.empty()
+                                      ? test::Thrown{"none", ""}
+                                      : test::Thrown{"InvalidNsfException", c.message};
     EXPECT_EQ(thrown, expected) << c.image.size();
   }
 }
