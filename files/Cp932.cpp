@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "sound/Errors.h"
 #include "sound/Utf8.h"
 
 namespace veltrano {
@@ -105,9 +106,25 @@ std::string Cp932ToUtf8(std::string_view cp932) {
   return out;
 }
 
-std::string Utf8ToCp932(std::string_view utf8) {
+namespace {
+
+// The character at the front of text as the message shows it: its UTF-8 bytes, or \xNN
+// for a byte that starts no whole UTF-8 character (a message must stay UTF-8).
+std::string ShownCharacter(std::string_view text) {
+  const size_t length = Utf8SequenceLength(static_cast<unsigned char>(text[0]));
+  bool whole = length > 1 && length <= text.size();
+  for (size_t i = 1; whole && i < length; ++i)
+    whole = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+  if (whole) return std::string(text.substr(0, length));
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const auto byte = static_cast<unsigned char>(text[0]);
+  return std::string("\\x") + kDigits[byte >> 4] + kDigits[byte & 0xF];
+}
+
+// Converts utf8 into out up to the first character CP932 cannot hold; returns that
+// character as ShownCharacter gives it, empty when the whole text converted.
+std::string ConvertToCp932(std::string_view utf8, std::string& out) {
   std::optional<Converter> converter;
-  std::string out;
   out.reserve(utf8.size());
   while (!utf8.empty()) {
     const size_t ascii = AsciiRunLength(utf8);
@@ -127,10 +144,26 @@ std::string Utf8ToCp932(std::string_view utf8) {
       utf8.remove_prefix(3);
       continue;
     }
-    out += '?';
-    utf8.remove_prefix(
-        std::min(utf8.size(), Utf8SequenceLength(static_cast<unsigned char>(utf8[0]))));
+    return ShownCharacter(utf8);
   }
+  return {};
+}
+
+}  // namespace
+
+std::string FindUnwritableCharacter(std::string_view utf8) {
+  std::string scratch;
+  return ConvertToCp932(utf8, scratch);
+}
+
+std::string UnwritableCharacterText(const std::string& character) {
+  return "CP932で書けない文字 '" + character + "' が含まれています";
+}
+
+std::string Utf8ToCp932(std::string_view utf8) {
+  std::string out;
+  const std::string unwritable = ConvertToCp932(utf8, out);
+  if (!unwritable.empty()) throw FileException(UnwritableCharacterText(unwritable));
   return out;
 }
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "files/BinaryFile.h"
+#include "files/Cp932.h"
 #include "files/NsfFile.h"
 #include "files/TextFile.h"
 #include "files/TrackFiles.h"
+#include "sound/Errors.h"
 #include "sound/ModDefs.h"
 #include "sound/Numbers.h"
 #include "sound/TrackKinds.h"
@@ -19,6 +21,16 @@ constexpr const char* kUnusedModDefsLine = "// 未使用のモジュレーショ
 
 std::string TrackPrefix() { return BaseNameOf(LoadedNsfPath()) + "_Track"; }
 
+// A path the list file cannot hold would be written with a character replaced, and the
+// next build would look for a file that is not there; so the export refuses before it
+// writes anything.
+void CheckListablePath(const std::string& path) {
+  const std::string character = FindUnwritableCharacter(path);
+  if (!character.empty())
+    throw FileException(
+        AtFile(path, "リストファイルに書くこのパスに、" + UnwritableCharacterText(character)));
+}
+
 }  // namespace
 
 bool ExportAllTracks(const std::string& folder) {
@@ -27,20 +39,24 @@ bool ExportAllTracks(const std::string& folder) {
   const DeferredDurability deferred;
   const Bytes& image = NsfImage();
   const std::string modDefFile = JoinPath(folder, BaseNameOf(LoadedNsfPath()) + kModDefFileSuffix);
+  const std::vector<int> addresses = ScanTrackTable(image);
+  const int tracks = std::min(ListedTrackCount(), static_cast<int>(addresses.size()));
+  CheckListablePath(modDefFile);
+  Lines list = {"moddef=" + modDefFile};
+  for (int i = 0; i < tracks; ++i) {
+    const std::string listed =
+        JoinPath(folder, TrackBaseName(i)) + InfoOf(GetTrackKind(image, i)).listSuffix;
+    CheckListablePath(listed);
+    list.push_back("track" + Hex2(i) + "=" + listed);
+  }
   Lines modDefLines;
   const bool modDefsMade = ModDefLines(image, modDefLines);
   // Written first, so that an export stopped by a track leaves the definitions it has.
   if (modDefsMade) WriteTextLines(modDefFile, modDefLines);
-  Lines list = {"moddef=" + modDefFile};
   const int modDefCount = ModDefCount(image);
   ClearModDefUsedFlags();
-  const std::vector<int> addresses = ScanTrackTable(image);
-  const int tracks = std::min(ListedTrackCount(), static_cast<int>(addresses.size()));
-  for (int i = 0; i < tracks; ++i) {
-    const std::string baseName = JoinPath(folder, TrackBaseName(i));
-    DecodeTrack(addresses[i] - kSoundBase, baseName, SoundData(image));
-    list.push_back("track" + Hex2(i) + "=" + baseName + InfoOf(GetTrackKind(image, i)).listSuffix);
-  }
+  for (int i = 0; i < tracks; ++i)
+    DecodeTrack(addresses[i] - kSoundBase, JoinPath(folder, TrackBaseName(i)), SoundData(image));
   WriteTextLines(ExportListFileName(folder), list);
   // A refused table writes no definition file, and one left by an earlier export is not
   // this run's to change. The unused numbers are known only once every track has been

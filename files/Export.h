@@ -8,7 +8,9 @@ namespace veltrano {
 // Exports the loaded NSF into folder. Returns true when everything is written (the
 // front end then shows "完了"), false when the modulation definitions were refused:
 // the tracks and the list file are written, and no definition file is touched (the
-// front end then shows "不正なデータです"). Decoder and file errors are thrown.
+// front end then shows "不正なデータです"). Decoder and file errors are thrown; a path of
+// the list file that CP932 cannot hold is refused (FileException naming the path and the
+// character) before any file is written.
 bool ExportAllTracks(const std::string& folder);
 
 // base_TrackHH for track `index` of the loaded NSF: no folder, no suffix of its kind.

@@ -45,12 +45,13 @@ int PlaceTrack(Bytes& image, int d, int pos, const std::string& listedName, Fold
 }  // namespace
 
 void BuildNsf(const TrackList& list) {
-  if (!IsUsableTrackList(list)) throw Exception(kMsgNoTrackList);
+  if (!IsUsableTrackList(list)) throw Exception(TrackListMessage(list, kMsgNoTrackList));
   Bytes& image = BuildImage();
   const int count = static_cast<int>(list.trackFiles.size());
   const int tableAddress = kSoundBase + (kTrackTableOffset - kNsfHeaderSize) + 2 * count;
+  // The table of the list's tracks is what does not fit.
   if (FileOffsetOfAddress(tableAddress) > static_cast<int>(image.size()))
-    throw Exception(kMsgSizeOver);
+    throw Exception(TrackListMessage(list, kMsgSizeOver));
 
   image[kTrackCountOffset] = static_cast<std::uint8_t>(count);
   PutWord(image, kModDefAddressOffset, tableAddress);

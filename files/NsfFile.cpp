@@ -19,11 +19,11 @@ void LoadNsf(const std::string& path) {
   Bytes bytes = ReadBinaryFile(path, InputKind::Image);
   try {
     CheckNsfLayout(bytes);
-  } catch (const InvalidNsfException&) {
+  } catch (const InvalidNsfException& error) {
     nsfImage.clear();
     buildImage.clear();
     listedTrackAddresses.clear();
-    throw;
+    throw InvalidNsfException(AtFile(path, error.message().text));
   }
   listedTrackAddresses = ScanTrackTable(bytes);
   buildImage = bytes;

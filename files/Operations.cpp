@@ -63,13 +63,13 @@ Outcome ExportAll(const std::string& folder) {
 
 Outcome CheckWriteAddress(const std::string& addressText) {
   int address = 0;
-  if (!ReadWriteAddress(addressText, address)) return Refused(kMsgInvalidAddress);
+  if (!ReadWriteAddress(addressText, address)) return Refused(InvalidAddressText());
   return {};
 }
 
 TrackWritePreview PreviewTrackWrite(const std::string& addressText, const std::string& trackFile) {
   int address = 0;
-  if (!ReadWriteAddress(addressText, address)) return {Refused(kMsgInvalidAddress), ""};
+  if (!ReadWriteAddress(addressText, address)) return {Refused(InvalidAddressText()), ""};
   const TrackWriteCheck check =
       CheckTrackWrite(trackFile, address - kSoundBase, ListedTrackAt(NsfImage(), address));
   if (!check.hasHeader) return {Refused(AtFile(trackFile, kMsgNoTrackHeader)), ""};
@@ -79,7 +79,7 @@ TrackWritePreview PreviewTrackWrite(const std::string& addressText, const std::s
 
 Outcome WriteTrackFile(const std::string& addressText, const std::string& trackFile) {
   int address = 0;
-  if (!ReadWriteAddress(addressText, address)) return Refused(kMsgInvalidAddress);
+  if (!ReadWriteAddress(addressText, address)) return Refused(InvalidAddressText());
   if (!WriteTrackAt(trackFile, address - kSoundBase))
     return Refused(AtFile(trackFile, kMsgNoTrackHeader));
   return {};
@@ -93,12 +93,12 @@ Outcome SaveNsfAs(const std::string& path) {
 TrackListOutcome OpenTrackList(const std::string& path) {
   TrackListOutcome result{ReadTrackList(path), {}};
   if (result.list.trackFiles.size() > static_cast<size_t>(kMaxTracks))
-    result.outcome = Refused(kMsgTooManyTracks);
+    result.outcome = Refused(TrackListMessage(result.list, kMsgTooManyTracks));
   return result;
 }
 
 Outcome BuildFromList(const TrackList& list) {
-  if (!IsUsableTrackList(list)) return Refused(kMsgNoTrackList);
+  if (!IsUsableTrackList(list)) return Refused(TrackListMessage(list, kMsgNoTrackList));
   BuildNsf(list);
   return {};
 }
@@ -109,7 +109,10 @@ Outcome SaveBuiltNsfAs(const std::string& path) {
 }
 
 Outcome OpenRomAndCopy(const std::string& path, int romType) {
-  if (!LoadRom(path, romType)) return Refused(kMsgInvalidRomSize);
+  size_t found = 0;
+  if (!LoadRom(path, romType, &found))
+    return Refused(
+        RomSizeMessage(path, RomTypeTable.at(static_cast<size_t>(romType)).minimumSize, found));
   CopySoundData(romType);
   return {};
 }

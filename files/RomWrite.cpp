@@ -12,6 +12,7 @@ namespace veltrano {
 namespace {
 
 Bytes romImage;
+std::string romPath;
 
 }  // namespace
 
@@ -36,12 +37,20 @@ const std::array<RomType, kRomTypes> RomTypeTable = {{
       {0xF400, 0xFA00, 0x64A10}}},
 }};
 
-bool LoadRom(const std::string& path, int romType) {
+bool LoadRom(const std::string& path, int romType, size_t* foundSize) {
   Bytes bytes = ReadBinaryFile(path, InputKind::Image);
+  if (foundSize != nullptr) *foundSize = bytes.size();
   if (bytes.size() < static_cast<size_t>(RomTypeTable.at(static_cast<size_t>(romType)).minimumSize))
     return false;
   romImage = std::move(bytes);
+  romPath = path;
   return true;
+}
+
+Message RomSizeMessage(const std::string& path, long needed, size_t found) {
+  return AtFile(path, std::string(kMsgInvalidRomSize) +
+                          "\r\n必要な大きさ: " + std::to_string(needed) +
+                          "バイト、このファイル: " + std::to_string(found) + "バイト");
 }
 
 void CopySoundData(int romType) {
@@ -52,7 +61,7 @@ void CopySoundData(int romType) {
     if (length <= 0) continue;
     // A ROM image loaded for another type may be too small for these ranges.
     if (copy.romOffset + length > static_cast<long>(romImage.size()))
-      throw Exception(kMsgInvalidRomSize);
+      throw Exception(RomSizeMessage(romPath, copy.romOffset + length, romImage.size()));
     const auto from = nsf.begin() + FileOffsetOfAddress(copy.start);
     std::copy(from, from + length, romImage.begin() + copy.romOffset);
   }

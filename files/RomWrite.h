@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sound/Errors.h"
 #include "sound/RockmanNsfConst.h"
 
 namespace veltrano {
@@ -26,8 +27,12 @@ inline constexpr int kRomTypes = 5;
 extern const std::array<RomType, kRomTypes> RomTypeTable;
 
 // Reads the ROM into RomImage; false (RomImage kept) when it is smaller than the
-// type's minimum (the front end then shows "ROMのファイルサイズが不正です").
-bool LoadRom(const std::string& path, int romType);
+// type's minimum (the front end then shows RomSizeMessage). foundSize, when given, gets
+// the size of the file read.
+bool LoadRom(const std::string& path, int romType, size_t* foundSize = nullptr);
+// "ROMのファイルサイズが不正です" about the file at path, and a line with the size needed
+// and the size found.
+Message RomSizeMessage(const std::string& path, long needed, size_t found);
 void CopySoundData(int romType);
 void SaveRom(const std::string& path);
 Bytes& RomImage();

@@ -5,6 +5,7 @@
 #include "files/NsfFile.h"
 #include "files/TrackFiles.h"
 #include "sound/Errors.h"
+#include "sound/Messages.h"
 #include "sound/Numbers.h"
 #include "sound/TrackTable.h"
 
@@ -32,6 +33,15 @@ bool ReadWriteAddress(const std::string& text, int& address) {
   if (value - kSoundBase >= WritableSize()) return false;
   address = static_cast<int>(value);
   return true;
+}
+
+std::string InvalidAddressText() {
+  std::string text = kMsgInvalidAddress;
+  // With no sound data loaded there is no address to offer.
+  if (WritableSize() == 0) return text;
+  const unsigned last = kSoundBase + static_cast<unsigned>(WritableSize()) - 1;
+  return text + "\r\n" + HexMin(kSoundBase, 4) + "から" + HexMin(last, 4) +
+         "までの16進数で指定して下さい";
 }
 
 bool WriteTrackAt(const std::string& fileName, int offset) {

@@ -11,6 +11,8 @@ namespace veltrano {
 // False when it is no number, or lies below $8000, past the end of NsfImage or above $FFFF
 // (the front end then shows "アドレスが不正です"); otherwise sets address.
 bool ReadWriteAddress(const std::string& text, int& address);
+// "アドレスが不正です" and a line with the range ReadWriteAddress takes for NsfImage.
+std::string InvalidAddressText();
 
 // Assembles fileName at offset (address - 0x8000) into the sound data of NsfImage.
 // False when its first line is no header. The bytes reach NsfImage only when the whole

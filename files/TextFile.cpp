@@ -2,6 +2,7 @@
 
 #include "files/BinaryFile.h"
 #include "files/Cp932.h"
+#include "sound/Errors.h"
 
 namespace veltrano {
 
@@ -47,7 +48,18 @@ std::string TextFileBytes(const Lines& lines) {
 }
 
 void WriteTextLines(const std::string& path, const Lines& lines) {
-  WriteFileReplacing(path, TextFileBytes(lines));
+  std::string bytes;
+  try {
+    bytes = TextFileBytes(lines);
+  } catch (const FileException& error) {
+    // Only the file's own words can be refused; the line is looked for once that happens.
+    int line = 0;
+    while (line < static_cast<int>(lines.size()) &&
+           FindUnwritableCharacter(lines[static_cast<size_t>(line)]).empty())
+      ++line;
+    throw FileException(AtFileLine(path, line + 1, error.message().text));
+  }
+  WriteFileReplacing(path, bytes);
 }
 
 }  // namespace veltrano

@@ -2,6 +2,7 @@
 
 #include "files/FolderIndex.h"
 #include "files/TextFile.h"
+#include "sound/Messages.h"
 #include "sound/RockmanNsfConst.h"
 
 namespace veltrano {
@@ -17,18 +18,31 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 
 TrackList ParseTrackList(const std::vector<std::string>& lines) {
   TrackList list;
-  for (const std::string& line : lines) {
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
     const size_t equals = line.find('=');
     if (equals == std::string::npos || equals < kFirstKeyEnd) continue;
-    if (StartsWith(line, "track"))
+    if (StartsWith(line, "track")) {
       list.trackFiles.push_back(line.substr(equals + 1));
-    else if (StartsWith(line, "moddef"))
+      if (list.trackFiles.size() == static_cast<size_t>(kMaxTracks) + 1)
+        list.firstExtraLine = static_cast<int>(n) + 1;
+    } else if (StartsWith(line, "moddef")) {
       list.modDefFile = line.substr(equals + 1);
+    }
   }
   return list;
 }
 
-TrackList ReadTrackList(const std::string& path) { return ParseTrackList(ReadTextLines(path)); }
+TrackList ReadTrackList(const std::string& path) {
+  TrackList list = ParseTrackList(ReadTextLines(path));
+  list.path = path;
+  return list;
+}
+
+Message TrackListMessage(const TrackList& list, const std::string& text) {
+  if (text == kMsgTooManyTracks) return AtFileLine(list.path, list.firstExtraLine, text);
+  return AtFile(list.path, text);
+}
 
 bool IsUsableTrackList(const TrackList& list) {
   return !list.modDefFile.empty() && !list.trackFiles.empty() &&

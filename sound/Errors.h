@@ -34,34 +34,61 @@ class Exception : public std::runtime_error {
 
   const Message& message() const { return message_; }
 
+  // Throws an error of this one's own class that carries message instead, so that a place
+  // can be added to an error without changing what catches it.
+  [[noreturn]] virtual void ThrowWith(Message message) const {
+    throw Exception(std::move(message));
+  }
+
  private:
   Message message_;
 };
 
+// An error class that ThrowWith throws again as itself.
+template <typename Self>
+class ErrorOf : public Exception {
+ public:
+  using Exception::Exception;
+  [[noreturn]] void ThrowWith(Message message) const override { throw Self(std::move(message)); }
+};
+
+// Runs read, the reading of line `line` (1-based) of file. An error it throws that names no
+// file is thrown again, of the same class, with the file and the line before its words; one
+// that names a file already stays as it is.
+template <typename Read>
+decltype(auto) ReadingLine(const std::string& file, int line, Read&& read) {
+  try {
+    return read();
+  } catch (const Exception& error) {
+    if (error.message().file.empty()) error.ThrowWith(AtFileLine(file, line, error.message().text));
+    throw;
+  }
+}
+
 // A decoder met a byte that is no command.
-class NSFUnDefinedInstructionException : public Exception {
-  using Exception::Exception;
+class NSFUnDefinedInstructionException : public ErrorOf<NSFUnDefinedInstructionException> {
+  using ErrorOf::ErrorOf;
 };
-class DuplicationLabelDefineException : public Exception {
-  using Exception::Exception;
+class DuplicationLabelDefineException : public ErrorOf<DuplicationLabelDefineException> {
+  using ErrorOf::ErrorOf;
 };
-class UndeclaredLabelException : public Exception {
-  using Exception::Exception;
+class UndeclaredLabelException : public ErrorOf<UndeclaredLabelException> {
+  using ErrorOf::ErrorOf;
 };
-class NoEndInstructionException : public Exception {
-  using Exception::Exception;
+class NoEndInstructionException : public ErrorOf<NoEndInstructionException> {
+  using ErrorOf::ErrorOf;
 };
 // A word that is no hexadecimal number.
-class ConvertException : public Exception {
-  using Exception::Exception;
+class ConvertException : public ErrorOf<ConvertException> {
+  using ErrorOf::ErrorOf;
 };
 // A loaded file that is not an NSF of the Rockman 3-6 layout.
-class InvalidNsfException : public Exception {
-  using Exception::Exception;
+class InvalidNsfException : public ErrorOf<InvalidNsfException> {
+  using ErrorOf::ErrorOf;
 };
 // A file that cannot be opened, read, created or written.
-class FileException : public Exception {
-  using Exception::Exception;
+class FileException : public ErrorOf<FileException> {
+  using ErrorOf::ErrorOf;
 };
 
 // "prefix", at least four hex digits of the file offset, "middle", the byte in two hex digits.

@@ -4,6 +4,8 @@
 namespace veltrano {
 
 inline constexpr const char* kMsgInvalidFile = "正常なファイルではありません";
+// The reason given under kMsgInvalidFile for a file that ends inside the track table.
+inline constexpr const char* kMsgTableTooShort = "トラック表に対してファイルが短すぎます";
 inline constexpr const char* kMsgInvalidData = "不正なデータです";
 inline constexpr const char* kMsgDone = "完了";
 inline constexpr const char* kMsgInvalidAddress = "アドレスが不正です";

@@ -32,7 +32,7 @@ std::string RecordText(ConstByteSpan data, long offset, int n) {
 
 int TableAddressOf(ConstByteSpan data) {
   const int at = kModDefAddressOffset - kNsfHeaderSize;
-  if (data.size() < static_cast<size_t>(at + 2)) throw InvalidNsfException(kMsgInvalidFile);
+  if (data.size() < static_cast<size_t>(at + 2)) RefuseNsf(kMsgTableTooShort);
   return data[at] * 256 + data[at + 1];
 }
 
@@ -54,14 +54,16 @@ bool ModDefLines(ConstByteSpan image, Lines& lines) {
 int EncodeModDefLines(const Lines& lines, const std::string& fileName, int startOffset,
                       ByteSpan buffer) {
   long position = startOffset;
-  for (const std::string& line : lines) {
-    std::string_view text = line;
+  for (size_t n = 0; n < lines.size(); ++n) {
+    std::string_view text = lines[n];
     StripLine(text);
     if (text.empty()) continue;
     if (position < 0 || position + kModDefSize > static_cast<long>(buffer.size()))
       throw Exception(AtFile(fileName, kMsgSizeOver));
-    for (int i = 0; i < kModDefSize; ++i)
-      buffer[static_cast<size_t>(position + i)] = ReadByteField(text);
+    ReadingLine(fileName, static_cast<int>(n) + 1, [&] {
+      for (int i = 0; i < kModDefSize; ++i)
+        buffer[static_cast<size_t>(position + i)] = ReadByteField(text);
+    });
     position += kModDefSize;
   }
   return static_cast<int>(position - startOffset);

@@ -167,16 +167,18 @@ int AssembleMusic(Lines& lines, int startOffset, ByteSpan buffer) {
   MusicTrack track(startOffset, buffer);
   const size_t count = lines.size();
   for (size_t i = 1; i < count; ++i) {
+    // Preparation keeps one entry per line of the file, so entry i is line i + 1.
     const int fileLine = static_cast<int>(i) + 1;
-    std::string_view text = lines[i];
-    StripLine(text);
-    do {
-      ParseStrippedCommand(text);
-      if (!track.Emit(fileLine)) {
-        track.Finish();
-        return track.Written();
-      }
-    } while (!text.empty());
+    const bool ended = ReadingLine(CurrentTrackFileName(), fileLine, [&] {
+      std::string_view text = lines[i];
+      StripLine(text);
+      do {
+        ParseStrippedCommand(text);
+        if (!track.Emit(fileLine)) return true;
+      } while (!text.empty());
+      return false;
+    });
+    if (ended) break;
   }
   track.Finish();
   return track.Written();

@@ -46,9 +46,7 @@ void ParseControl(ParsedCommandRecord& parsed, std::string_view& text) {
   // as a number that is missing.
   AddOperand(parsed, text);
   const SoundEffectControl* control = FindSoundEffectControl(parsed.code);
-  if (control == nullptr)
-    throw Exception(
-        AtFile(CurrentTrackFileName(), "不正な制御命令を検出しました:" + Hex2(parsed.code)));
+  if (control == nullptr) throw Exception("不正な制御命令を検出しました:" + Hex2(parsed.code));
   if (control->hasTarget) parsed.labelName = TakeLabelWord(text);
   for (int i = 1; i < ParameterCount(*control); ++i) AddOperand(parsed, text);
   AddOperand(parsed, text);  // the channel mask
@@ -158,16 +156,23 @@ void ParseSoundEffectLine(SoundEffectMode mode, const std::string& line) {
 int EncodeSoundEffect(Lines& lines, int startOffset, ByteSpan buffer) {
   SoundEffectTrack track(startOffset, buffer);
   const size_t count = lines.size();
+  const std::string& fileName = CurrentTrackFileName();
+  // Preparation keeps one entry per line of the file, so entry i is line i + 1.
+  const auto fileLine = [](size_t i) { return static_cast<int>(i) + 1; };
   size_t i = 1;
   for (; i < count; ++i) {
-    ParseSoundEffectLine(SoundEffectMode::Priority, lines[i]);
+    ReadingLine(fileName, fileLine(i),
+                [&] { ParseSoundEffectLine(SoundEffectMode::Priority, lines[i]); });
     if (ParsedCommand().kind == ParsedKind::Nothing) continue;
     track.PutPriority(ParsedCommand().code);
     break;
   }
   for (++i; i < count; ++i) {
-    ParseSoundEffectLine(track.Mode(), lines[i]);
-    if (!track.Emit(static_cast<int>(i) + 1)) break;
+    const bool more = ReadingLine(fileName, fileLine(i), [&] {
+      ParseSoundEffectLine(track.Mode(), lines[i]);
+      return track.Emit(fileLine(i));
+    });
+    if (!more) break;
   }
   track.Finish();
   return track.Written();

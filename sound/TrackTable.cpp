@@ -2,14 +2,19 @@
 
 #include "sound/Errors.h"
 #include "sound/Messages.h"
+#include "sound/Numbers.h"
 
 namespace veltrano {
 
 namespace {
 
+bool Holds(ConstByteSpan image, int fileOffset) {
+  return fileOffset >= 0 && static_cast<size_t>(fileOffset) < image.size();
+}
+
 int ByteAt(ConstByteSpan image, int fileOffset) {
-  if (fileOffset < 0 || static_cast<size_t>(fileOffset) >= image.size())
-    throw InvalidNsfException(kMsgInvalidFile);
+  if (!Holds(image, fileOffset))
+    RefuseNsf(AtFileOffset("ファイル位置", fileOffset, "がファイルの外にあります"));
   return image[static_cast<size_t>(fileOffset)];
 }
 
@@ -51,10 +56,23 @@ std::vector<int> ScanTrackTable(ConstByteSpan image) {
   return addresses;
 }
 
+void RefuseNsf(const std::string& reason) {
+  throw InvalidNsfException(std::string(kMsgInvalidFile) + "\r\n" + reason);
+}
+
+// Checks what ScanTrackTable and the first byte of every listed track would read, so that
+// the refusal can tell which part of the file is missing.
 void CheckNsfLayout(ConstByteSpan image) {
-  ModDefTableAddress(image);
-  for (const int address : ScanTrackTable(image))
-    if (address != 0) ByteAt(image, FileOffsetOfAddress(address));
+  if (!Holds(image, kModDefAddressOffset + 1)) RefuseNsf(kMsgTableTooShort);
+  const int count = ReadTrackCount(image);
+  for (int i = 0; i < count; ++i) {
+    if (!Holds(image, kTrackTableOffset + 2 * i + 1)) RefuseNsf(kMsgTableTooShort);
+    const int address = ReadTrackAddress(image, i);
+    if (EndsScan(address)) return;
+    if (address != 0 && !Holds(image, FileOffsetOfAddress(address)))
+      RefuseNsf("トラック" + Hex2(i) + "の位置$" + HexMin(static_cast<unsigned>(address), 4) +
+                "がファイルの外にあります");
+  }
 }
 
 ConstByteSpan SoundData(ConstByteSpan image) {

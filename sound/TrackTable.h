@@ -2,6 +2,7 @@
 // The track table of an NSF image (whole file, header included). Every read stays
 // inside the image: one that would not throws InvalidNsfException.
 
+#include <string>
 #include <vector>
 
 #include "sound/RockmanNsfConst.h"
@@ -19,9 +20,12 @@ int ModDefCount(ConstByteSpan image);
 // that is neither 0 nor $8000 or above.
 std::vector<int> ScanTrackTable(ConstByteSpan image);
 
-// Refuses (InvalidNsfException, "正常なファイルではありません") an image too short for
-// its track count and listed addresses, or with a listed track that starts outside it.
+// Refuses (InvalidNsfException, "正常なファイルではありません" and the reason on a second
+// line) an image too short for its track count and listed addresses, or with a listed
+// track that starts outside it.
 void CheckNsfLayout(ConstByteSpan image);
+// Throws that refusal with the given reason.
+[[noreturn]] void RefuseNsf(const std::string& reason);
 
 // The sound data: the bytes from file offset 0x80 on, index 0 standing for $8000.
 ConstByteSpan SoundData(ConstByteSpan image);

@@ -349,7 +349,9 @@ void MainFormTest::aRefusedFileEmptiesTheWindow() {
   test::WriteFileText(text.toStdString(), "not an NSF");
   dialogs_->answer(text);
   form1()->BtnR5NSFLoadClick();
-  QCOMPARE(messages_->messages, QStringList{QString::fromUtf8(kMsgInvalidFile)});
+  QCOMPARE(messages_->messages,
+           QStringList{text + QString::fromUtf8("\r\n正常なファイルではありません\r\n"
+                                                "トラック表に対してファイルが短すぎます")});
   QCOMPARE(messages_->errors, QStringList());
   QCOMPARE(entries(), QStringList());
   for (const char* name : {"LblR5TrackSum", "LblR5SelectTrack", "LblR5TrackProperty"})
@@ -449,7 +451,9 @@ void MainFormTest::anAddressThatIsNoNumberIsRefusedBeforeAnyDialog() {
   dialogs_->forget();
   addressEdit()->setText(address);
   form1()->BtnWriteTrackClick();
-  QCOMPARE(messages_->messages, QStringList{QString::fromUtf8(kMsgInvalidAddress)});
+  QCOMPARE(messages_->messages,
+           QStringList{QString::fromUtf8("アドレスが不正です\r\n"
+                                         "8000から8F7Fまでの16進数で指定して下さい")});
   QCOMPARE(dialogs_->shown, QStringList());
 }
 

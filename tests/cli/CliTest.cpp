@@ -32,7 +32,7 @@ TEST(Cli, TracksRefusesAForeignFile) {
   test::WriteFileText(dir / "x.nsf", "");
   const auto run = RunCli({"tracks", dir / "x.nsf"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(Told(run.err, "正常なファイルではありません", {"", dir / "x.nsf"}));
+  EXPECT_TRUE(Told(run.err, "正常なファイルではありません: トラック表に対してファイルが短すぎます", {"", dir / "x.nsf"}));
   EXPECT_EQ(run.out, "");
 }
 

@@ -86,7 +86,7 @@ TEST(CliRender, AFileThatIsNoNsfIsRefused) {
   test::WriteFileText(dir / "x.nsf", "not an nsf");
   const auto run = RunCli({"render", dir / "x.nsf", "1", dir / "out.wav"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(test::Told(run.err, "正常なファイルではありません", {"", dir / "x.nsf"}));
+  EXPECT_TRUE(test::Told(run.err, "正常なファイルではありません: トラック表に対してファイルが短すぎます", {"", dir / "x.nsf"}));
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"x.nsf"});
 }
 

@@ -46,7 +46,7 @@ TEST(CliMap, RefusesAFileOfAnotherLayout) {
   TestNsf(0x200).Save(dir / "short.nsf");
   const auto run = RunCli({"map", dir / "short.nsf"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(test::Told(run.err, "正常なファイルではありません", {"", dir / "short.nsf"}));
+  EXPECT_TRUE(test::Told(run.err, "正常なファイルではありません: トラック表に対してファイルが短すぎます", {"", dir / "short.nsf"}));
   EXPECT_EQ(run.out, "");
 }
 

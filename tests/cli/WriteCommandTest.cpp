@@ -46,19 +46,22 @@ TEST(CliWrite, AFailedWriteTellsWhyAndLeavesNoOutputFile) {
   test::WriteFileText(dir / "empty.txt", "");
   const std::string se = dir / "se.txt";
   // The place a message is about: "" for none (the program's name).
+  const std::string badAddress = "アドレスが不正です\n8000から8F7Fまでの16進数で指定して下さい";
   const struct {
     std::string address;
     std::string track;
     std::string place;
     std::string text;
   } cases[] = {
-      {"7FFF", se, "", "アドレスが不正です"},
-      {"$8A08", se, "", "アドレスが不正です"},
-      {"8F80", se, "", "アドレスが不正です"},
+      {"7FFF", se, "", badAddress},
+      {"$8A08", se, "", badAddress},
+      {"8F80", se, "", badAddress},
       {"8A08", dir / "nohead.txt", dir / "nohead.txt",
        "1行目が#music・#se・#nullのいずれでもありません"},
       {"8A08", dir / "empty.txt", dir / "empty.txt",
        "1行目が#music・#se・#nullのいずれでもありません"},
+      {"8A08", dir / "dup.txt", dir / "dup.txt", "ラベル\"L\"が多重定義されています"},
+      {"8F7F", dir / "dup.txt", dir / "dup.txt", "ラベル\"L\"が多重定義されています"},
       {"8F7F", se, se, "書き込み中にNSFファイルのサイズをオーバーしました"},
   };
   for (const auto& c : cases) {

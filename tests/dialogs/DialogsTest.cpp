@@ -178,7 +178,8 @@ void BuildDialogTest::readingAListFillsTheDialog_data() {
   QTest::newRow("255 tracks") << "moddef=m.txt\r\n" + tracks255 << "m.txt" << 255 << true
                               << QStringList();
   QTest::newRow("256 tracks") << "moddef=m.txt\r\ntrack00=t.txt\r\n" + tracks255 << "" << 256
-                              << false << QStringList{QString::fromUtf8(kMsgTooManyTracks)};
+                              << false
+                              << QStringList{"257行目\r\n" + QString::fromUtf8(kMsgTooManyTracks)};
 }
 
 void BuildDialogTest::readingAListFillsTheDialog() {
@@ -194,6 +195,8 @@ void BuildDialogTest::readingAListFillsTheDialog() {
   QCOMPARE(trackSum(), QString::number(tracks));
   QCOMPARE(trackList()->count(), told.isEmpty() ? tracks : 0);
   QCOMPARE(outputEnabled(), enabled);
+  // A refusal names the list file first, which the rows cannot know.
+  if (!told.isEmpty()) told[0].prepend(path("list.txt") + "\r\n");
   QCOMPARE(this->told(), told);
   if (tracks == 2) QCOMPARE(entries(), (QStringList{"/a.txt", "/b .txt"}));
 }
@@ -335,7 +338,10 @@ void RomDialogTest::aRomTooSmallIsRefusedAndNothingIsSaved() {
   writeRom("small.nes", 0x60010 - 1);
   dialogs_->answer(path("small.nes"));
   form()->BtnLoadRomClick();
-  QCOMPARE(told(), QStringList{QString::fromUtf8(kMsgInvalidRomSize)});
+  QCOMPARE(told(), QStringList{path("small.nes") +
+                               QString::fromUtf8("\r\nROMのファイルサイズが不正です\r\n"
+                                                 "必要な大きさ: 393232バイト、このファイル: "
+                                                 "393231バイト")});
   QCOMPARE(dialogs_->shown, QStringList{"OpenDialog1"});
   QCOMPARE(test::ReadFileText(*dir_ / "small.nes"), std::string(0x60010 - 1, '\x5A'));
 }

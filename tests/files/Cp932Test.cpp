@@ -3,16 +3,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <random>
 
 #include "files/Cp932.h"
+#include "sound/Errors.h"
 
 namespace veltrano {
 namespace {
 
 // The conversion as it was before ASCII runs bypassed iconv: every byte through iconv, a
-// byte it refuses escaped (CP932 to UTF-8) or replaced (UTF-8 to CP932). The fast path
-// must give the same bytes for every input.
+// byte it refuses escaped (CP932 to UTF-8) or refused (UTF-8 to CP932). The fast path
+// must give the same bytes, and refuse the same texts, for every input.
 bool RunIconv(iconv_t handle, std::string_view& in, std::string& out) {
   iconv(handle, nullptr, nullptr, nullptr, nullptr);
   char* inPtr = const_cast<char*>(in.data());
@@ -46,7 +48,8 @@ std::string ReferenceCp932ToUtf8(std::string_view in) {
   return out;
 }
 
-std::string ReferenceUtf8ToCp932(std::string_view in) {
+// The CP932 bytes, or nullopt where a character cannot be written.
+std::optional<std::string> ReferenceUtf8ToCp932(std::string_view in) {
   const iconv_t handle = iconv_open("CP932", "UTF-8");
   std::string out;
   while (!RunIconv(handle, in, out)) {
@@ -58,12 +61,20 @@ std::string ReferenceUtf8ToCp932(std::string_view in) {
       in.remove_prefix(3);
       continue;
     }
-    out += '?';
-    const size_t length = byte(0) >= 0xF0 ? 4 : byte(0) >= 0xE0 ? 3 : byte(0) >= 0xC0 ? 2 : 1;
-    in.remove_prefix(std::min(in.size(), length));
+    iconv_close(handle);
+    return std::nullopt;
   }
   iconv_close(handle);
   return out;
+}
+
+// What Utf8ToCp932 gives: the bytes, or nullopt when it refused the text.
+std::optional<std::string> Written(std::string_view utf8) {
+  try {
+    return Utf8ToCp932(utf8);
+  } catch (const FileException&) {
+    return std::nullopt;
+  }
 }
 
 // Texts of bytes drawn from a pool that favours the boundaries: ASCII that can be a
@@ -86,9 +97,12 @@ TEST(Cp932, ConvertsEveryInputAsTheWholeTextThroughIconvDoes) {
   for (int round = 0; round < 3000; ++round) {
     const std::string text = RandomText(random, random() % 24);
     ASSERT_EQ(Cp932ToUtf8(text), ReferenceCp932ToUtf8(text)) << ::testing::PrintToString(text);
-    ASSERT_EQ(Utf8ToCp932(text), ReferenceUtf8ToCp932(text)) << ::testing::PrintToString(text);
+    ASSERT_EQ(Written(text), ReferenceUtf8ToCp932(text)) << ::testing::PrintToString(text);
+    ASSERT_EQ(FindUnwritableCharacter(text).empty(), Written(text).has_value());
+    // Whatever was read can be written back.
     const std::string utf8 = ReferenceCp932ToUtf8(text);
-    ASSERT_EQ(Utf8ToCp932(utf8), ReferenceUtf8ToCp932(utf8)) << ::testing::PrintToString(utf8);
+    ASSERT_TRUE(Written(utf8).has_value()) << ::testing::PrintToString(utf8);
+    ASSERT_EQ(Written(utf8), ReferenceUtf8ToCp932(utf8)) << ::testing::PrintToString(utf8);
   }
 }
 
@@ -112,6 +126,35 @@ TEST(Cp932, AsciiTrailBytesAndRunsAtEitherEnd) {
   for (const auto& c : cases) {
     EXPECT_EQ(Cp932ToUtf8(c.cp932), c.utf8) << c.utf8;
     EXPECT_EQ(Utf8ToCp932(c.utf8), c.cp932) << c.utf8;
+  }
+}
+
+TEST(Cp932, ACharacterItCannotHoldIsRefusedAndNamedNeverReplaced) {
+  const struct {
+    std::string utf8;
+    std::string character;  // empty: written
+  } cases[] = {
+      {"M\xC3\xBCller/a.txt", "ü"},
+      {"/tmp/\xED\x95\x9C/x", "한"},
+      {"ok \xF0\x9F\x8E\xB5 no", "🎵"},
+      {"ab\xFF", "\\xFF"},                // a byte that starts no character
+      {"\xE3\x81", "\\xE3"},              // a character cut short
+      {"\xEF\x9F\xBF-\xEF\x9C\x80", ""},  // the escapes stand for bytes FF and 00
+      {"ドレミ～―", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindUnwritableCharacter(c.utf8), c.character) << c.utf8;
+    if (c.character.empty()) {
+      EXPECT_NO_THROW(Utf8ToCp932(c.utf8)) << c.utf8;
+      continue;
+    }
+    try {
+      Utf8ToCp932(c.utf8);
+      ADD_FAILURE() << "written: " << c.utf8;
+    } catch (const FileException& error) {
+      EXPECT_EQ(error.message().text, "CP932で書けない文字 '" + c.character + "' が含まれています");
+    }
   }
 }
 

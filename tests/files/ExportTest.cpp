@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "files/Export.h"
 #include "files/NsfFile.h"
 #include "files/TextFile.h"
@@ -115,6 +117,43 @@ TEST(ExportAllTracks, StopsAtATrackThatFailsWithoutTheListOrTheUnusedLine) {
   EXPECT_EQ(out.Entries(), (std::vector<std::string>{"x_Track00_music.txt", "x_Track01_null.txt",
                                                      "x_moddef.txt"}));
   EXPECT_EQ(ReadTextLines(out / "x_moddef.txt").size(), 4u);
+}
+
+std::vector<std::string> EntriesOf(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// A path the list file cannot hold, from the folder or from the NSF's name, is refused
+// before any file is written: nothing in the folder changes.
+TEST(ExportAllTracks, RefusesPathsCp932CannotHoldAndWritesNothing) {
+  const struct {
+    std::string subfolder;
+    std::string nsfName;
+    std::string refusedName;  // the path refused, relative to the folder
+    std::string character;
+  } cases[] = {
+      {"M\xC3\xBCller", "x.nsf", "x_moddef.txt", "ü"},
+      {"\xED\x95\x9C", "x.nsf", "x_moddef.txt", "한"},
+      {"sound", "M\xC3\xBCller.nsf", "M\xC3\xBCller_moddef.txt", "ü"},
+  };
+  for (const auto& c : cases) {
+    TempDir source, out;
+    Load(ElevenTracks(), source, c.nsfName);
+    const std::string folder = out / c.subfolder;
+    std::filesystem::create_directory(folder);
+    test::WriteFileText(folder + "/x_moddef.txt", "from an earlier export\r\n");
+    EXPECT_EQ(test::ThrownBy([&] { ExportAllTracks(folder); }),
+              (test::Thrown{"FileException",
+                            folder + "/" + c.refusedName +
+                                "\r\nリストファイルに書くこのパスに、CP932で書けない文字 '" +
+                                c.character + "' が含まれています"}))
+        << c.subfolder;
+    EXPECT_EQ(EntriesOf(folder), std::vector<std::string>{"x_moddef.txt"}) << c.subfolder;
+    EXPECT_EQ(ReadFileText(folder + "/x_moddef.txt"), "from an earlier export\r\n");
+  }
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "files/Cp932.h"
 #include "files/TextFile.h"
 #include "files/TrackList.h"
 #include "files/TrackFiles.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
+#include "support/Thrown.h"
 
 namespace veltrano {
 namespace {
@@ -92,6 +95,20 @@ TEST(TextFile, NoLinesMakeAnEmptyFile) {
   WriteTextLines(dir / "empty.txt", {});
   EXPECT_EQ(test::ReadFileText(dir / "empty.txt"), "");
   EXPECT_TRUE(ReadTextLines(dir / "empty.txt").empty());
+}
+
+TEST(TextFile, ALineCp932CannotHoldWritesNothingAndNamesFileAndLine) {
+  TempDir dir;
+  WriteTextLines(dir / "kept.txt", {"old"});
+  const test::Thrown thrown = test::ThrownBy([&] {
+    WriteTextLines(dir / "kept.txt", {"moddef=a.txt", "track00=M\xC3\xBCller/b.txt"});
+  });
+  EXPECT_EQ(thrown,
+            (test::Thrown{"FileException", dir / "kept.txt" + "\r\n2行目\r\n" +
+                                               "CP932で書けない文字 'ü' が含まれています"}));
+  EXPECT_EQ(test::ReadFileText(dir / "kept.txt"), "old\r\n");
+  EXPECT_THROW(WriteTextLines(dir / "new.txt", {"\xED\x95\x9C"}), FileException);
+  EXPECT_FALSE(std::filesystem::exists(dir / "new.txt"));
 }
 
 }  // namespace

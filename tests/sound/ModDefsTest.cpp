@@ -54,10 +54,14 @@ TEST(EncodeModDefs, StopsAtTheFirstByteThatIsNoNumber) {
     Lines lines;
     const char* message;
   } cases[] = {
-      {{"00 01 02 03 04 05 06"}, "'$' は整数ではありません"},
-      {{"00 01 02 03 04 05 06 0G"}, "'$0G' は整数ではありません"},
-      {{"0 1 2 3 4 5 6 7"}, "'$0 ' は整数ではありません"},
-      {{"  // blanks before a comment are no empty line"}, "'$' は整数ではありません"},
+      {{"00 01 02 03 04 05 06"}, "m.txt\r\n1行目\r\n'$' は整数ではありません"},
+      {{"00 01 02 03 04 05 06 0G"}, "m.txt\r\n1行目\r\n'$0G' は整数ではありません"},
+      {{"0 1 2 3 4 5 6 7"}, "m.txt\r\n1行目\r\n'$0 ' は整数ではありません"},
+      {{"  // blanks before a comment are no empty line"},
+       "m.txt\r\n1行目\r\n'$' は整数ではありません"},
+      // Empty and comment lines count: the line is the file's, not the record's.
+      {{"00 01 02 03 04 05 06 07", "", "// x", "10 11 12 13 14 15 16 1Z"},
+       "m.txt\r\n4行目\r\n'$1Z' は整数ではありません"},
   };
   for (const auto& c : cases) {
     Bytes buffer(64, 0);

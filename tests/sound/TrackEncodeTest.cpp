@@ -58,7 +58,7 @@ TEST(EncodeTrack, LabelsDefinitionsAndTheNameBelongToOneFile) {
   full.push_back("V=8A");
   full.push_back("zz");
   EXPECT_EQ(ThrownBy([&] { EncodeTrackLines(full, "a.txt", 0, buffer); }).message,
-            "'$zz' は整数ではありません");
+            "a.txt\r\n132行目\r\n'$zz' は整数ではありません");
 
   EXPECT_EQ(EncodeTrackLines({"#music", "M:", "16 M", "17", "17", "17", "17"}, "b.txt", 0, buffer),
             16);
@@ -69,7 +69,7 @@ TEST(EncodeTrack, LabelsDefinitionsAndTheNameBelongToOneFile) {
   EXPECT_EQ(ThrownBy([&] {
               EncodeTrackLines({"#music", "V"}, "d.txt", 0, buffer);
             }).message,
-            "'$V' は整数ではありません");
+            "d.txt\r\n2行目\r\n'$V' は整数ではありません");
 }
 
 }  // namespace

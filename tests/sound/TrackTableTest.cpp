@@ -50,29 +50,36 @@ TEST(ModDefCount, IsTheDistanceToTrackZeroInRecordsTruncatedTowardZero) {
   }
 }
 
-TEST(CheckNsfLayout, RefusesFilesOfAnotherLayout) {
-  const auto refused = [](const Bytes& image) {
-    const test::Thrown thrown = test::ThrownBy([&] { CheckNsfLayout(image); });
-    if (thrown.errorClass == "none") return false;
-    EXPECT_EQ(thrown, (test::Thrown{"InvalidNsfException", "正常なファイルではありません"}));
-    return true;
-  };
-  EXPECT_TRUE(refused({}));
+TEST(CheckNsfLayout, RefusesFilesOfAnotherLayoutAndSaysWhy) {
   const std::string text = "#music\r\n17\r\n";
-  EXPECT_TRUE(refused(Bytes(text.begin(), text.end())));
-
   TestNsf shortTable(kTrackTableOffset + 5);  // room for two and a half addresses
   shortTable.Table(0x8A49, {0, 0});
   shortTable.image()[kTrackCountOffset] = 3;
-  EXPECT_TRUE(refused(shortTable.image()));
-
   TestNsf outside(0x1000);
   outside.Table(0x8A45, {0x8000 + 0x1000 - 0x80});  // one byte past the end
-  EXPECT_TRUE(refused(outside.image()));
-
+  TestNsf secondOutside(0x1000);
+  secondOutside.Table(0x8A47, {0, 0xC000});
   TestNsf lastByte(0x1000);
   lastByte.Table(0x8A45, {0x8000 + 0x1000 - 0x81, 0});
-  EXPECT_FALSE(refused(lastByte.image()));
+  const std::string refused = "正常なファイルではありません\r\n";
+  const struct {
+    Bytes image;
+    std::string message;  // empty: accepted
+  } cases[] = {
+      {{}, refused + "トラック表に対してファイルが短すぎます"},
+      {Bytes(text.begin(), text.end()), refused + "トラック表に対してファイルが短すぎます"},
+      {shortTable.image(), refused + "トラック表に対してファイルが短すぎます"},
+      {outside.image(), refused + "トラック00の位置$8F80がファイルの外にあります"},
+      {secondOutside.image(), refused + "トラック01の位置$C000がファイルの外にあります"},
+      {lastByte.image(), ""},
+  };
+  for (const auto& c : cases) {
+    const test::Thrown thrown = test::ThrownBy([&] { CheckNsfLayout(c.image); });
+    const test::Thrown expected = c.message.empty()
+                                      ? test::Thrown{"none", ""}
+                                      : test::Thrown{"InvalidNsfException", c.message};
+    EXPECT_EQ(thrown, expected) << c.image.size();
+  }
 }
 
 }  // namespace
