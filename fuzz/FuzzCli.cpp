@@ -120,9 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   std::ostringstream err;
   const int status = cli::RunCommandLine(args, out, err);
   RestoreFolder();
-  // Done says nothing on standard error; anything else says why there.
+  // A refusal or failure says why on standard error (a done write may warn there too); a
+  // wrong command line ends by pointing to the help.
   if (status < 0 || status > 2) __builtin_trap();
-  if ((status == 0) != err.str().empty()) __builtin_trap();
-  if (status == 2 && err.str().find("usage:") == std::string::npos) __builtin_trap();
+  if (status != 0 && err.str().empty()) __builtin_trap();
+  const std::string hint = "Try 'veltrano-cli --help'.\n";
+  if (status == 2 && !err.str().ends_with(hint)) __builtin_trap();
   return 0;
 }

@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   sound[kModDefAddressOffset - kNsfHeaderSize + 1] = kTableAddress & 0xFF;
   std::memcpy(sound.data() + start, track.data(), track.size());
 
-  TrackKind kind = TrackKind::Null;
-  Lines lines = DecodeTrackLines(start, sound, kind);
+  TrackKind decoded = TrackKind::Null;
+  Lines lines = DecodeTrackLines(start, sound, decoded);
   static std::array<std::uint8_t, kSoundWindowSize> assembled;
   assembled.fill(0);
   const int written = EncodeTrackLines(std::move(lines), "fuzz.txt", start, assembled);
