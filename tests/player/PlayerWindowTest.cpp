@@ -51,7 +51,7 @@ std::vector<std::int16_t> Pull(QIODevice& source, int ms) {
     bytes += more;
   }
   std::vector<std::int16_t> samples(static_cast<size_t>(bytes.size()) / 2);
-  std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
+  if (!samples.empty()) std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
   return samples;
 }
 
