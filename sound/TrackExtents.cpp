@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 #include <map>
+#include <set>
+#include <utility>
 
 #include "sound/Errors.h"
 #include "sound/JumpTargets.h"
@@ -18,14 +21,38 @@ namespace veltrano {
 
 namespace {
 
-// One flag per byte of the window $8000-$FFFF, index = address - $8000.
-using ByteSet = std::vector<bool>;
+// One flag per byte of the window $8000-$FFFF, index = address - $8000, and the lowest and
+// highest flag set, so that reading the flags back costs the span of the owner's bytes only.
+struct ByteSet {
+  explicit ByteSet(size_t size) : flags(size) {}
+  bool operator[](size_t offset) const { return flags[offset]; }
+  size_t size() const { return flags.size(); }
 
-// The owners that hold bytes, with their flags and kinds.
+  std::vector<bool> flags;
+  int low = std::numeric_limits<int>::max();
+  int high = -1;
+};
+
+// [start, end) offsets of the bytes an owner holds, in order, apart.
+using Runs = std::vector<std::pair<int, int>>;
+
+// The owners that hold bytes, with their runs and kinds.
 struct OwnedBytes {
-  std::map<int, ByteSet> bytes;
+  std::map<int, Runs> bytes;
   std::map<int, AreaKind> kinds;
 };
+
+Runs RunsOf(const ByteSet& set) {
+  Runs runs;
+  for (int offset = set.low; offset <= set.high; ++offset) {
+    if (!set[static_cast<size_t>(offset)]) continue;
+    if (!runs.empty() && runs.back().second == offset)
+      ++runs.back().second;
+    else
+      runs.emplace_back(offset, offset + 1);
+  }
+  return runs;
+}
 
 // Only the window is sound data: the byte-code holds 16-bit addresses, so a walk that
 // would go past $FFFF leaves the data.
@@ -41,7 +68,9 @@ std::uint8_t At(ConstByteSpan data, int offset) {
 
 void Mark(ByteSet& set, int offset, int length) {
   assert(offset >= 0 && offset + length <= static_cast<int>(set.size()));
-  std::fill_n(set.begin() + offset, length, true);
+  std::fill_n(set.flags.begin() + offset, length, true);
+  set.low = std::min(set.low, offset);
+  set.high = std::max(set.high, offset + length - 1);
 }
 
 // The channel stream at offset, which ScanMusicLabels has walked without error.
@@ -133,9 +162,7 @@ void MapDefinitions(ConstByteSpan image, ConstByteSpan data, OwnedBytes& owned,
     return;
   }
   if (count == 0) return;
-  ByteSet set(data.size());
-  Mark(set, offset, size);
-  owned.bytes.emplace(kDefinitionsOwner, std::move(set));
+  owned.bytes.emplace(kDefinitionsOwner, Runs{{offset, offset + size}});
   owned.kinds.emplace(kDefinitionsOwner, AreaKind::Definitions);
 }
 
@@ -147,7 +174,7 @@ void MapTracks(const std::vector<int>& addresses, ConstByteSpan data, OwnedBytes
     ByteSet set(data.size());
     try {
       const AreaKind kind = WalkTrack(data, addresses[i] - kSoundBase, set);
-      owned.bytes.emplace(track, std::move(set));
+      owned.bytes.emplace(track, RunsOf(set));
       owned.kinds.emplace(track, kind);
     } catch (const Exception& error) {
       failed.push_back({track, error.what()});
@@ -155,20 +182,39 @@ void MapTracks(const std::vector<int>& addresses, ConstByteSpan data, OwnedBytes
   }
 }
 
-// Runs of bytes with the same owners, from the flags of every owner.
-std::vector<AreaRange> MergeRanges(const OwnedBytes& owned, int size) {
+// Runs of bytes with the same owners: a sweep over the starts and ends of every owner's
+// runs, in the order of their offsets.
+std::vector<AreaRange> MergeRanges(const OwnedBytes& owned) {
+  struct Edge {
+    int offset;
+    bool starts;
+    int owner;
+  };
+  std::vector<Edge> edges;
+  for (const auto& [owner, runs] : owned.bytes)
+    for (const auto& [start, end] : runs) {
+      edges.push_back({start, true, owner});
+      edges.push_back({end, false, owner});
+    }
+  std::sort(edges.begin(), edges.end(),
+            [](const Edge& a, const Edge& b) { return a.offset < b.offset; });
   std::vector<AreaRange> ranges;
-  std::vector<int> current;
-  for (int offset = 0; offset <= size; ++offset) {
-    std::vector<int> owners;
-    if (offset < size)
-      for (const auto& [owner, set] : owned.bytes)
-        if (set[static_cast<size_t>(offset)]) owners.push_back(owner);
-    if (owners == current) continue;
-    if (!current.empty()) ranges.back().end = offset + kSoundBase;
+  std::set<int> active;
+  for (size_t i = 0; i < edges.size();) {
+    const int offset = edges[i].offset;
+    for (; i < edges.size() && edges[i].offset == offset; ++i) {
+      if (edges[i].starts)
+        active.insert(edges[i].owner);
+      else
+        active.erase(edges[i].owner);
+    }
+    const std::vector<int> owners(active.begin(), active.end());
+    if (!ranges.empty() && ranges.back().end == 0) {
+      if (ranges.back().owners == owners) continue;
+      ranges.back().end = offset + kSoundBase;
+    }
     if (!owners.empty())
       ranges.push_back({offset + kSoundBase, 0, owners, owned.kinds.at(owners.front())});
-    current = std::move(owners);
   }
   return ranges;
 }
@@ -206,7 +252,7 @@ SoundAreaMap MapSoundArea(ConstByteSpan image) {
   OwnedBytes owned;
   if (!addresses.empty()) MapDefinitions(image, data, owned, map.failed);
   MapTracks(addresses, data, owned, map.failed);
-  map.ranges = MergeRanges(owned, static_cast<int>(data.size()));
+  map.ranges = MergeRanges(owned);
   map.gaps = GapsBetween(map.ranges);
   map.dataEnd = map.ranges.empty() ? TrackTableEnd(image) : map.ranges.back().end;
   map.imageEnd = kSoundBase + static_cast<int>(data.size());
