@@ -38,17 +38,6 @@ const Lines kSoundEffect = {
     "#se",      "",      "0A\t\t\t// priority", "",      "Label0:", "00 05 03",
     "01 2C 10", "00 80", "01 07 Label0 02 01",  "00 40", "FF"};
 
-TestNsf SampleNsf() {
-  TestNsf nsf(0x1400);
-  nsf.Table(0x8A49, {0x8A59, 0, 0x8A80});
-  nsf.At(0x8A49, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
-  nsf.At(0x8A59, {0x00, 0x8A, 0x62, 0x8A, 0x68, 0x8A, 0x69, 0x8A, 0x6A, 0x08, 0x01, 0x0E, 0x02,
-                  0x8A, 0x62, 0x12, 0x20, 0x8A, 0x62, 0x8A, 0x16, 0x8A, 0x62, 0x17, 0x17, 0x17});
-  nsf.At(0x8A80, {0x0A, 0x00, 0x05, 0x03, 0x01, 0x2C, 0x10, 0x00, 0x80, 0x01, 0x07, 0x8A, 0x81,
-                  0x02, 0x01, 0x00, 0x40, 0xFF});
-  return nsf;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,7 +47,7 @@ int main(int argc, char** argv) {
   }
   const std::string out = argv[1];
   ::mkdir(out.c_str(), 0755);
-  Write(out + "/Nsf", "sample", Raw(SampleNsf().image()));
+  Write(out + "/Nsf", "sample", Raw(veltrano::test::LoopsAndJumpsNsf().image()));
   TestNsf empty(0xAC5);
   empty.Table(0x8A43, {});
   Write(out + "/Nsf", "empty", Raw(empty.image()));

@@ -42,6 +42,10 @@ TestNsf BackToBackNsf();
 // record n holding n0 n1 ... n7, and track 0 (a short sound effect) `extraBytes` behind it.
 TestNsf WithDefinitionsNsf(int records, int extraBytes = 0);
 
+// Track 00 music whose SQ1 loads a definition, loops and jumps, 01 null, 02 a sound effect
+// jumping back into itself; two definitions. A seed that reaches every kind of command.
+TestNsf LoopsAndJumpsNsf();
+
 // Bytes of a file, and writing bytes or text to a file.
 Bytes ReadFileBytes(const std::string& path);
 std::string ReadFileText(const std::string& path);
