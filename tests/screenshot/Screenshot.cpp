@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <iostream>
 
-#include "app/Application.h"
+#include "startup/Application.h"
 #include "app/MainForm.h"
 #include "dialogs/WriteAllTracksForm.h"
 #include "dialogs/WriteToRom.h"

@@ -11,7 +11,7 @@
 #include <deque>
 #include <optional>
 
-#include "app/Application.h"
+#include "startup/Application.h"
 #include "app/OverwriteQuestion.h"
 #include "widgets/AudioOutput.h"
 #include "widgets/Prompts.h"

@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <iostream>
 
-#include "app/Application.h"
+#include "startup/Application.h"
 #include "app/MainForm.h"
 #include "widgets/Prompts.h"
 

@@ -1,4 +1,4 @@
-#include "app/Application.h"
+#include "startup/Application.h"
 
 #include <xcb/xcb.h>
 
