@@ -6,21 +6,13 @@
 #include "sound/Errors.h"
 #include "sound/Numbers.h"
 #include "sound/TrackExtents.h"
+#include "sound/TrackKinds.h"
 #include "sound/TrackTable.h"
 #include "widgets/SoundAreaStrip.h"
 
 namespace veltrano {
 
 namespace {
-
-QString KindCaption(TrackKind kind) {
-  switch (kind) {
-    case TrackKind::Music: return QStringLiteral("曲");
-    case TrackKind::SoundEffect: return QStringLiteral("効果音");
-    case TrackKind::Null: return QStringLiteral("NULL");
-  }
-  return {};
-}
 
 QString AddressText(int address) {
   return QStringLiteral("$") + QString::fromStdString(Hex4(address));
@@ -33,7 +25,8 @@ QString TrackNumber(int track) {
 // A track whose first byte lies outside the image has no kind.
 QString TrackName(ConstByteSpan image, int track) {
   try {
-    return TrackNumber(track) + "(" + KindCaption(GetTrackKind(image, track)) + ")";
+    return TrackNumber(track) + "(" +
+           QString::fromUtf8(InfoOf(GetTrackKind(image, track)).caption) + ")";
   } catch (const Exception&) {
     return TrackNumber(track);
   }

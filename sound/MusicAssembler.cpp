@@ -13,8 +13,6 @@ namespace veltrano {
 
 namespace {
 
-constexpr int kHeaderSize = 9;
-constexpr int kChannels = 4;
 constexpr const char* kMsgNoEnd = "終了命令(17)が無いままトラックが終了しています";
 // An empty name would match whatever label the table holds next, so a jump without one
 // is refused rather than resolved to an unrelated label.
@@ -53,7 +51,7 @@ class MusicTrack {
  public:
   MusicTrack(int startOffset, ByteSpan buffer) : out_(buffer, startOffset), start_(startOffset) {
     out_.Put(0x00);
-    out_.Skip(kHeaderSize - 1);
+    out_.Skip(kMusicHeaderSize - 1);
     channels_[0] = out_.address();
   }
 
@@ -72,9 +70,9 @@ class MusicTrack {
   }
 
   void Finish() {
-    if (ends_ < kChannels)
+    if (ends_ < kMusicChannels)
       throw NoEndInstructionException(AtFile(CurrentTrackFileName(), kMsgNoEnd));
-    for (int channel = 0; channel < kChannels; ++channel)
+    for (int channel = 0; channel < kMusicChannels; ++channel)
       out_.PutAddressAt(start_ + 1 + 2 * channel, channels_[channel]);
     for (int slot = 0; slot < LabelFixupCount(); ++slot) ResolveJump(LabelFixup(slot));
   }
@@ -90,8 +88,8 @@ class MusicTrack {
     out_.Put(parsed.code);
     for (int i = 0; i < parsed.operandCount; ++i) out_.Put(parsed.operands[i]);
     if (parsed.code != kMusicEnd) return true;
-    if (++ends_ < kChannels) channels_[ends_] = out_.address();
-    return ends_ < kChannels;
+    if (++ends_ < kMusicChannels) channels_[ends_] = out_.address();
+    return ends_ < kMusicChannels;
   }
 
   // The label's index and a 0 hold the place of the address until Finish resolves it.
@@ -119,7 +117,7 @@ class MusicTrack {
 
   ByteCodeWriter out_;
   int start_;
-  std::array<std::int32_t, kChannels> channels_{};
+  std::array<std::int32_t, kMusicChannels> channels_{};
   int ends_ = 0;
 };
 

@@ -16,10 +16,8 @@ namespace {
 
 using enum MusicOperands;
 
-constexpr int kChannels = 4;
-constexpr int kHeaderSize = 1 + 2 * kChannels;
 constexpr const char* kRuleLine = "// ---------------------";
-constexpr std::array<const char*, kChannels> kChannelTitles = {
+constexpr std::array<const char*, kMusicChannels> kChannelTitles = {
     "//      SQ1 Channel", "//      SQ2 Channel", "//      TRI Channel", "//      NOI Channel"};
 constexpr const char* kInvalidChannelLine = "17\t\t\t// 終曲命令(不正なアドレス)";
 
@@ -171,13 +169,14 @@ void DecodeMusicChannel(int offset, Lines& lines, ConstByteSpan data) {
 }
 
 Lines DecodeMusicTrack(int offset, ConstByteSpan data) {
-  RequireWalkBytes(data, offset, kHeaderSize);
-  std::array<int, kChannels> channels{};
-  for (int ch = 0; ch < kChannels; ++ch) channels[ch] = AddressOffsetAt(data, offset + 1 + 2 * ch);
+  RequireWalkBytes(data, offset, kMusicHeaderSize);
+  std::array<int, kMusicChannels> channels{};
+  for (int ch = 0; ch < kMusicChannels; ++ch)
+    channels[ch] = AddressOffsetAt(data, offset + 1 + 2 * ch);
   for (const int channel : channels)
     if (channel > 0) ScanMusicLabels(channel, data);
   Lines lines = {InfoOf(TrackKind::Music).header, ""};
-  for (int ch = 0; ch < kChannels; ++ch) {
+  for (int ch = 0; ch < kMusicChannels; ++ch) {
     if (ch > 0) lines.insert(lines.end(), 3, "");
     lines.insert(lines.end(), {kRuleLine, kChannelTitles[ch], kRuleLine, ""});
     if (channels[ch] > 0)
