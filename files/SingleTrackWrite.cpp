@@ -20,6 +20,8 @@ size_t WritableSize() {
   return std::min(size, static_cast<size_t>(kSoundWindowSize));
 }
 
+ByteSpan WritableWindow() { return WritableSoundData(NsfImage()).first(WritableSize()); }
+
 }  // namespace
 
 bool ReadWriteAddress(const std::string& text, int& address) {
@@ -45,8 +47,7 @@ std::string InvalidAddressText() {
 }
 
 bool WriteTrackAt(const std::string& fileName, int offset) {
-  const ByteSpan sound = WritableSoundData(NsfImage());
-  const ByteSpan window = sound.first(WritableSize());
+  const ByteSpan window = WritableWindow();
   Bytes scratch(window.begin(), window.end());
   if (EncodeTrack(fileName, offset, scratch) < 0) return false;
   std::copy(scratch.begin(), scratch.end(), window.begin());
@@ -54,7 +55,7 @@ bool WriteTrackAt(const std::string& fileName, int offset) {
 }
 
 TrackWriteCheck CheckTrackWrite(const std::string& fileName, int offset, int ownTrack) {
-  const ByteSpan window = WritableSoundData(NsfImage()).first(WritableSize());
+  const ByteSpan window = WritableWindow();
   Bytes scratch(window.begin(), window.end());
   TrackWriteCheck check;
   check.length = EncodeTrack(fileName, offset, scratch);
