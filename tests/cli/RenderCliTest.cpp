@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "support/CliRun.h"
 #include "support/TempDir.h"
@@ -86,8 +87,26 @@ TEST(CliRender, AFileThatIsNoNsfIsRefused) {
   test::WriteFileText(dir / "x.nsf", "not an nsf");
   const auto run = RunCli({"render", dir / "x.nsf", "1", dir / "out.wav"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(test::Told(run.err, "正常なファイルではありません: トラック表に対してファイルが短すぎます", {"", dir / "x.nsf"}));
+  EXPECT_TRUE(test::Told(run.err,
+                         "正常なファイルではありません: トラック表に対してファイルが短すぎます",
+                         {"", dir / "x.nsf"}));
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"x.nsf"});
+}
+
+// The renderer is a module installed beside the program; without it only render fails.
+TEST(CliRender, AMissingRendererIsToldAndNothingIsWritten) {
+  TempDir dir;
+  test::ToneBySong({0xFD}).Save(dir / "x.nsf");
+  std::filesystem::create_directory(dir / "bin");
+  std::filesystem::copy_file(test::CliPath(), dir / "bin/veltrano-cli");
+  const std::string module = dir / "bin/../lib/veltrano/veltrano-render.so";
+  const auto run =
+      test::RunCliCopy(dir / "bin/veltrano-cli", {"render", dir / "x.nsf", "1", dir / "o.wav"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind("veltrano-cli: WAVを作成できません: ", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find(module), std::string::npos) << run.err;
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"bin", "x.nsf"}));
+  EXPECT_EQ(test::RunCliCopy(dir / "bin/veltrano-cli", {"tracks", dir / "x.nsf"}).status, 0);
 }
 
 }  // namespace

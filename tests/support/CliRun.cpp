@@ -15,8 +15,10 @@ namespace veltrano::test {
 namespace {
 
 // outFd < 0: standard output captured in a file.
-CliRun Run(const std::vector<std::string>& args, const std::string& folder, int outFd) {
+CliRun Run(std::string program, const std::vector<std::string>& args, const std::string& folder,
+           int outFd) {
 #ifndef VELTRANO_CLI_PATH
+  (void)program;
   (void)args;
   (void)folder;
   (void)outFd;
@@ -34,7 +36,6 @@ CliRun Run(const std::vector<std::string>& args, const std::string& folder, int 
     ::dup2(err, 2);
     if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(126);
     std::vector<char*> argv;
-    std::string program = VELTRANO_CLI_PATH;
     argv.push_back(program.data());
     std::vector<std::string> copies = args;
     for (std::string& a : copies) argv.push_back(a.data());
@@ -54,10 +55,24 @@ CliRun Run(const std::vector<std::string>& args, const std::string& folder, int 
 
 }  // namespace
 
-CliRun RunCli(const std::vector<std::string>& args, const std::string& folder) {
-  return Run(args, folder, -1);
+std::string CliPath() {
+#ifdef VELTRANO_CLI_PATH
+  return VELTRANO_CLI_PATH;
+#else
+  return "";
+#endif
 }
 
-CliRun RunCliInto(const std::vector<std::string>& args, int out) { return Run(args, "", out); }
+CliRun RunCli(const std::vector<std::string>& args, const std::string& folder) {
+  return Run(CliPath(), args, folder, -1);
+}
+
+CliRun RunCliInto(const std::vector<std::string>& args, int out) {
+  return Run(CliPath(), args, "", out);
+}
+
+CliRun RunCliCopy(const std::string& program, const std::vector<std::string>& args) {
+  return Run(program, args, "", -1);
+}
 
 }  // namespace veltrano::test

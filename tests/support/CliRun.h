@@ -15,5 +15,9 @@ struct CliRun {
 CliRun RunCli(const std::vector<std::string>& args, const std::string& folder = "");
 // The same with standard output on the open descriptor `out` (run.out stays empty).
 CliRun RunCliInto(const std::vector<std::string>& args, int out);
+// The built veltrano-cli's path.
+std::string CliPath();
+// A copy of veltrano-cli at `program` run with these arguments.
+CliRun RunCliCopy(const std::string& program, const std::vector<std::string>& args);
 
 }  // namespace veltrano::test
