@@ -103,18 +103,25 @@ int OpenWithoutBlocking(const std::string& path, int flags) {
   return fd;
 }
 
-// The file that path finally names, following symbolic links one by one without requiring
-// that the last one exists: a dangling link's target is where the save creates the file.
-std::string FollowLinks(const std::string& path) {
-  std::string current = path;
+// The file that path finally names, with what the last lstat found there.
+struct Resolved {
+  std::string target;
+  bool exists = false;
+  struct stat info {};
+};
+
+// Follows symbolic links one by one without requiring that the last one exists: a dangling
+// link's target is where the save creates the file.
+Resolved FollowLinks(const std::string& path) {
+  Resolved resolved{path};
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    struct stat info {};
-    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    resolved.exists = ::lstat(resolved.target.c_str(), &resolved.info) == 0;
+    if (!resolved.exists || !S_ISLNK(resolved.info.st_mode)) return resolved;
     char link[PATH_MAX];
-    const ssize_t length = ::readlink(current.c_str(), link, sizeof link - 1);
+    const ssize_t length = ::readlink(resolved.target.c_str(), link, sizeof link - 1);
     if (length < 0) throw FileError(path, kCannotCreate, errno);
     const std::string target(link, static_cast<size_t>(length));
-    current = target.front() == '/' ? target : FolderOf(current) + "/" + target;
+    resolved.target = target.front() == '/' ? target : FolderOf(resolved.target) + "/" + target;
   }
   throw FileError(path, kCannotCreate, ELOOP);
 }
@@ -242,6 +249,26 @@ std::string WriteNamed(const std::string& folder, const std::string& path, std::
   return name;
 }
 
+// A file that is not there yet is written unnamed and then linked under its name: it
+// appears whole, with no temporary name and no rename. False where the file system offers
+// no unnamed files or the name has been taken meanwhile: the caller replaces then.
+bool CreateWhole(const std::string& target, const std::string& path, std::string_view bytes,
+                 Durability durability) {
+  const std::string folder = FolderOf(target);
+  // The system gives the new file the mode an open with O_CREAT would give it.
+  Descriptor fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  if (fd.get() < 0) return false;
+  if (!WriteAll(fd.get(), bytes) || (durability == Durability::Immediate && ::fsync(fd.get()) != 0))
+    throw FileError(path, kCannotWrite, errno);
+  const std::string procPath = "/proc/self/fd/" + std::to_string(fd.get());
+  if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (errno == EEXIST || errno == ENOENT) return false;
+    throw FileError(path, kCannotCreate, errno);
+  }
+  if (durability == Durability::Immediate) SyncFolder(folder, path);
+  return true;
+}
+
 void ReplaceViaTemporary(const std::string& target, const std::string& path, std::string_view bytes,
                          const Keep& keep, Durability durability) {
   const std::string folder = FolderOf(target);
@@ -315,10 +342,11 @@ DeferredDurability::~DeferredDurability() { defaultDurability = previous_; }
 
 void WriteFileReplacing(const std::string& path, std::string_view bytes, Durability durability) {
   RefuseEmptyPath(path);
-  const std::string target = FollowLinks(path);
-  struct stat info {};
-  if (::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+  const Resolved resolved = FollowLinks(path);
+  const std::string& target = resolved.target;
+  if (resolved.exists && S_ISDIR(resolved.info.st_mode))
     throw FileError(path, kCannotCreate, EISDIR);
+  if (!resolved.exists && CreateWhole(target, path, bytes, durability)) return;
   // Opening the existing file for writing asks the system what `>` would ask it.
   Descriptor existing(OpenWithoutBlocking(target, O_WRONLY));
   if (existing.get() < 0 && errno != ENOENT) throw FileError(path, OpenFailure(errno), errno);

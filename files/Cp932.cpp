@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "sound/Errors.h"
 #include "sound/Utf8.h"
@@ -50,6 +54,47 @@ class Converter {
   iconv_t handle_;
 };
 
+// The comment texts of a decoded track repeat on almost every line, and a call of iconv
+// costs far more than the bytes it converts: each direction remembers the runs it has
+// converted whole. iconv stays the one authority: the memo holds only what it returned.
+class RunMemo {
+ public:
+  const std::string* Find(std::string_view run) const {
+    const auto found = runs_.find(run);
+    return found == runs_.end() ? nullptr : &found->second;
+  }
+  void Keep(std::string_view run, std::string_view converted) {
+    if (run.size() > kMaxRunLength || runs_.size() >= kMaxRuns) return;
+    runs_.emplace(run, converted);
+  }
+
+ private:
+  static constexpr size_t kMaxRunLength = 64;
+  static constexpr size_t kMaxRuns = 4096;
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> runs_;
+};
+
+// Converts part, a run that starts at a character, through the memo or else iconv (made on
+// first need); false, with part at the sequence it cannot convert, as Converter::Run.
+bool ConvertRun(RunMemo& memo, std::optional<Converter>& converter, const char* to,
+                const char* from, std::string_view& part, std::string& out) {
+  if (const std::string* known = memo.Find(part)) {
+    out += *known;
+    part = {};
+    return true;
+  }
+  if (!converter) converter.emplace(to, from);
+  const std::string_view run = part;
+  const size_t start = out.size();
+  if (!converter->Run(part, out)) return false;
+  memo.Keep(run, std::string_view(out).substr(start));
+  return true;
+}
+
 void AppendUtf8(std::string& out, unsigned codePoint) {
   out += static_cast<char>(0xE0 | (codePoint >> 12));
   out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
@@ -68,6 +113,12 @@ bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
 
 size_t AsciiRunLength(std::string_view s) {
   size_t n = 0;
+  // Eight bytes at a time first: text is mostly ASCII, and a byte with its top bit set ends
+  // the run.
+  for (std::uint64_t word = 0; n + sizeof word <= s.size(); n += sizeof word) {
+    std::memcpy(&word, s.data() + n, sizeof word);
+    if ((word & 0x8080808080808080ULL) != 0) break;
+  }
   while (n < s.size() && IsAscii(s[n])) ++n;
   return n;
 }
@@ -83,6 +134,7 @@ size_t AsciiRunStart(std::string_view s) {
 // Both encodings hold 00-7F as themselves, and glibc converts them so, so ASCII runs are
 // copied straight through and iconv sees only the rest.
 std::string Cp932ToUtf8(std::string_view cp932) {
+  thread_local RunMemo memo;
   std::optional<Converter> converter;
   std::string out;
   out.reserve(cp932.size());
@@ -91,13 +143,12 @@ std::string Cp932ToUtf8(std::string_view cp932) {
     out.append(cp932.substr(0, ascii));
     cp932.remove_prefix(ascii);
     if (cp932.empty()) break;
-    if (!converter) converter.emplace("UTF-8", "CP932");
     // A trail byte may be ASCII, so a part ends only after an ASCII byte that an ASCII
     // byte (or the end) follows: there a character surely starts.
     size_t end = 1;
     while (end < cp932.size() && !(IsAscii(cp932[end - 1]) && IsAscii(cp932[end]))) ++end;
     std::string_view part = cp932.substr(0, end);
-    const bool whole = converter->Run(part, out);
+    const bool whole = ConvertRun(memo, converter, "UTF-8", "CP932", part, out);
     cp932.remove_prefix(end - part.size());
     if (whole) continue;
     AppendUtf8(out, kEscapeBase + static_cast<unsigned char>(cp932.front()));
@@ -124,6 +175,7 @@ std::string ShownCharacter(std::string_view text) {
 // Converts utf8 into out up to the first character CP932 cannot hold; returns that
 // character as ShownCharacter gives it, empty when the whole text converted.
 std::string ConvertToCp932(std::string_view utf8, std::string& out) {
+  thread_local RunMemo memo;
   std::optional<Converter> converter;
   out.reserve(utf8.size());
   while (!utf8.empty()) {
@@ -131,11 +183,10 @@ std::string ConvertToCp932(std::string_view utf8, std::string& out) {
     out.append(utf8.substr(0, ascii));
     utf8.remove_prefix(ascii);
     if (utf8.empty()) break;
-    if (!converter) converter.emplace("CP932", "UTF-8");
     // No byte of a UTF-8 sequence is ASCII, so a part ends at the first one.
     const size_t end = std::min(utf8.size(), AsciiRunStart(utf8));
     std::string_view part = utf8.substr(0, end);
-    const bool whole = converter->Run(part, out);
+    const bool whole = ConvertRun(memo, converter, "CP932", "UTF-8", part, out);
     utf8.remove_prefix(end - part.size());
     if (whole) continue;
     if (IsEscape(utf8)) {

@@ -39,7 +39,10 @@ Lines ReadTextLines(const std::string& path) {
 }
 
 std::string TextFileBytes(const Lines& lines) {
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
   std::string text;
+  text.reserve(size);
   for (const std::string& line : lines) {
     text += line;
     text += "\r\n";

@@ -1,6 +1,7 @@
 #include "sound/Numbers.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "sound/Errors.h"
 
@@ -35,15 +36,17 @@ std::uint32_t ParseHex(std::string_view text) {
 // Decoding formats every byte it writes, so the digits come from a table.
 std::string HexMin(std::uint32_t value, int digits) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  char buffer[8];
+  // Built from the right in one buffer: the string is made once, within its own storage.
+  constexpr int kMaxDigits = 8;
+  assert(digits <= kMaxDigits);
+  char buffer[kMaxDigits];
   int count = 0;
   do {
-    buffer[7 - count++] = kDigits[value & 0xF];
+    buffer[kMaxDigits - 1 - count++] = kDigits[value & 0xF];
     value >>= 4;
   } while (value != 0);
-  std::string text(static_cast<size_t>(std::max(digits - count, 0)), '0');
-  text.append(buffer + 8 - count, static_cast<size_t>(count));
-  return text;
+  while (count < digits) buffer[kMaxDigits - 1 - count++] = '0';
+  return std::string(buffer + kMaxDigits - count, static_cast<size_t>(count));
 }
 
 }  // namespace veltrano

@@ -212,6 +212,30 @@ TEST(CarefulSaving, TheReplacedFileKeepsItsModeOwnerAndGroup) {
   EXPECT_EQ(StatOf(path).st_gid, before.st_gid);
 }
 
+// A new file gets the mode the user's umask gives any new file, as `>` would give it.
+TEST(CarefulSaving, ANewFileHasTheModeTheUmaskGives) {
+  TempDir dir;
+  const struct {
+    mode_t umask;
+    Durability durability;
+    mode_t mode;
+  } cases[] = {
+      {022, Durability::Immediate, 0644},
+      {027, Durability::Deferred, 0640},
+      {077, Durability::Immediate, 0600},
+      {0, Durability::Deferred, 0666},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir / ("new" + std::to_string(c.umask) + ".txt");
+    const mode_t previous = ::umask(c.umask);
+    WriteFileReplacing(path, std::string_view("bytes"), c.durability);
+    ::umask(previous);
+    EXPECT_EQ(StatOf(path).st_mode & 07777, c.mode) << c.umask;
+    EXPECT_EQ(test::ReadFileText(path), "bytes");
+  }
+  EXPECT_EQ(dir.Entries().size(), std::size(cases));  // no temporary name left
+}
+
 TEST(CarefulSaving, AFileWithHardLinksStaysOneFile) {
   TempDir dir;
   test::WriteFileText(dir / "a.nsf", "old contents, longer than the new");
