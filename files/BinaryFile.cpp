@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -88,19 +89,15 @@ const char* NotRegularReason(mode_t mode) {
   return "通常のファイルではありません";
 }
 
-// Opens without waiting (a FIFO without a writer would block the open), then clears
-// O_NONBLOCK so that the descriptor reads and writes as usual.
+// Opens without waiting: a FIFO without a writer would block the open. For a regular file
+// O_NONBLOCK changes nothing, so only another kind is made blocking again (ToBlocking).
 int OpenWithoutBlocking(const std::string& path, int flags) {
-  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return fd;
+  return ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+bool ToBlocking(int fd) {
   const int status = ::fcntl(fd, F_GETFL);
-  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return -1;
-  }
-  return fd;
+  return status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
 }
 
 // The file that path finally names, with what the last lstat found there.
@@ -317,18 +314,24 @@ Bytes ReadBinaryFile(const std::string& path, InputKind kind) {
   const std::string tooLarge = std::to_string(cap >> 20) + "MiBを超える大きさです";
   if (static_cast<unsigned long long>(info.st_size) > cap)
     throw FileError(path, kCannotRead, tooLarge);
-  // The size is a hint only: a file may grow while it is read, and some report none.
+  // The size is a hint only: a file may grow while it is read, and some report none. Reads
+  // go on to the end the system reports, since some file systems return less than asked.
   Bytes bytes;
-  bytes.reserve(static_cast<size_t>(info.st_size));
-  std::uint8_t buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+  size_t filled = 0;
+  for (size_t ask = std::min<size_t>(static_cast<size_t>(info.st_size), cap) + 1;;) {
+    bytes.resize(filled + ask);
+    const ssize_t n = ::read(fd.get(), bytes.data() + filled, ask);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw FileError(path, kCannotRead, errno);
     if (n == 0) break;
-    if (bytes.size() + static_cast<size_t>(n) > cap) throw FileError(path, kCannotRead, tooLarge);
-    bytes.insert(bytes.end(), buffer, buffer + n);
+    filled += static_cast<size_t>(n);
+    if (filled > cap) throw FileError(path, kCannotRead, tooLarge);
+    if (static_cast<size_t>(n) == ask)
+      ask = std::max<size_t>(filled, 65536);
+    else
+      ask -= static_cast<size_t>(n);
   }
+  bytes.resize(filled);
   return bytes;
 }
 
@@ -354,7 +357,8 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes, Durabil
   if (keep.replaces && ::fstat(existing.get(), &keep.old) != 0)
     throw FileError(path, kCannotWrite, errno);
   if (keep.replaces && !S_ISREG(keep.old.st_mode)) {
-    if (!WriteAll(existing.get(), bytes)) throw FileError(path, kCannotWrite, errno);
+    if (!ToBlocking(existing.get()) || !WriteAll(existing.get(), bytes))
+      throw FileError(path, kCannotWrite, errno);
     return;
   }
   if (keep.replaces && keep.old.st_nlink > 1)
