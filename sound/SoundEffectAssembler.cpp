@@ -26,7 +26,7 @@ std::string LabelNameOf(std::string_view line) {
 // The name of a jump: the text up to the next blank, after any blanks.
 std::string TakeLabelWord(std::string_view& text) {
   SkipBlanks(text);
-  const size_t blank = std::min(text.find_first_of(" \t"), text.size());
+  const size_t blank = FindBlank(text);
   std::string name(text.substr(0, blank));
   text.remove_prefix(blank);
   return name;

@@ -34,22 +34,30 @@ void StripLine(std::string_view& text) {
   TrimLeftBlanks(text);
 }
 
+size_t FindBlank(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size() && !IsBlank(text[at])) ++at;
+  return at;
+}
+
 void TrimLeftBlanks(std::string_view& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first != std::string_view::npos) text.remove_prefix(first);
+  size_t first = 0;
+  while (first < text.size() && IsBlank(text[first])) ++first;
+  if (first < text.size()) text.remove_prefix(first);
 }
 
 void TrimRightBlanks(std::string_view& text) {
-  const size_t last = text.find_last_not_of(" \t");
-  if (last != std::string_view::npos) text = text.substr(0, last + 1);
+  size_t end = text.size();
+  while (end > 0 && IsBlank(text[end - 1])) --end;
+  if (end > 0) text = text.substr(0, end);
 }
 
 void SkipBlanks(std::string_view& text) {
-  text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
 }
 
 std::string_view NextToken(std::string_view& text) {
-  const size_t blank = std::min(text.find_first_of(" \t"), text.size());
+  const size_t blank = FindBlank(text);
   const std::string_view word = text.substr(0, blank);
   text.remove_prefix(blank);
   TrimLeftBlanks(text);
@@ -179,7 +187,8 @@ int FindOrAddLabel(const std::string& name) {
 void DefineLabel(const std::string& name, std::int32_t address, int fileLine) {
   THashtable& entry = labelTable[FindOrAddLabel(name)];
   if (entry.address != 0)
-    throw DuplicationLabelDefineException(AtFileLine(currentTrackFileName, fileLine, QuotedLabel(name, "が多重定義されています")));
+    throw DuplicationLabelDefineException(
+        AtFileLine(currentTrackFileName, fileLine, QuotedLabel(name, "が多重定義されています")));
   entry.address = address;
 }
 

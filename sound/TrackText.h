@@ -33,6 +33,11 @@ std::string TakeByteField(std::string& text);
 // TakeByteField read as a hexadecimal number, low eight bits.
 std::uint8_t ReadByteField(std::string& text);
 
+// The two characters that separate words.
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// The position of the first blank, or the size of text when it has none.
+size_t FindBlank(std::string_view text);
+
 // The same readers over a view of a line: they move the view's front instead of erasing
 // from a string, so reading a line word by word takes time in proportion to its length.
 void StripLine(std::string_view& text);
