@@ -1,6 +1,7 @@
 // veltrano-bench: times whole veltrano-cli processes on generated inputs against the floor
 // of copying the same bytes (cp, cp -r, tar) measured in the same run, and the growth of
-// each input family per doubling of its size.
+// each input family per doubling of its size; and the desktop application's start to its
+// first paint and its loading of the largest image, offscreen, against their goals.
 //
 //   veltrano-bench [--quick] [--repeat N] [--cli PATH] [--keep]
 //
@@ -80,6 +81,18 @@ double RunOnce(const Command& command) {
     throw std::runtime_error("failed: " + line);
   }
   return std::chrono::duration<double>(end - start).count();
+}
+
+// The figure in milliseconds that a probe prints on its standard output, in seconds.
+double ProbedSeconds(const Command& command) {
+  std::string line;
+  for (const std::string& arg : command) line += "'" + arg + "' ";
+  FILE* pipe = ::popen((line + "2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) throw std::runtime_error("cannot start " + command.front());
+  double ms = -1;
+  const int read = std::fscanf(pipe, "%lf", &ms);
+  if (::pclose(pipe) != 0 || read != 1) throw std::runtime_error("failed: " + line);
+  return ms / 1e3;
 }
 
 // The least CPU time among the runs of the last Best.
@@ -183,6 +196,7 @@ class Bench {
     PrepareImages();
     LargestImage();
     Commands();
+    Desktop();
     for (const auto& [name, build] :
          std::vector<std::pair<std::string, std::function<std::string(size_t)>>>{
              {"write: one line of `19 00 ` words",
@@ -365,6 +379,25 @@ class Bench {
       family.rows.push_back(
           Build(source / "x.nsf", out / "x_TrackList.txt", inputs, Human(n, false)));
     }
+    families_.push_back(family);
+  }
+
+  // Whole-process start of the desktop application to its first paint, and the loading of
+  // the largest image into its window, offscreen; the floor column holds each one's goal.
+  void Desktop() {
+    Family family{"desktop, offscreen (floor: the goal)", {}, false};
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::string probe = VELTRANO_START_PROBE_PATH;
+    Row start{"start"};
+    start.time = Best({probe}, options_.repeat);
+    start.floor = 0.100;
+    family.rows.push_back(start);
+    Row load{"load"};
+    load.time = 1e30;
+    for (int i = 0; i < options_.repeat; ++i)
+      load.time = std::min(load.time, ProbedSeconds({probe, Largest() / "x.nsf"}));
+    load.floor = 0.010;
+    family.rows.push_back(load);
     families_.push_back(family);
   }
 
