@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
+#include <cassert>
 #include <unordered_map>
 
 #include "sound/Errors.h"
@@ -14,6 +16,16 @@ namespace {
 
 // Keyed by the name with A-Z upper-cased; a later definition replaces an earlier one.
 std::unordered_map<std::string, std::string> definitionTable;
+// The (first character, length) of every defined name: most words of a line are byte values
+// that no definition names, and these bits tell so without a look into a large table.
+constexpr size_t kShapeLengths = 32;
+std::bitset<256 * kShapeLengths> definedShapes;
+
+size_t ShapeOf(std::string_view name) {
+  assert(!name.empty());
+  return static_cast<unsigned char>(name.front()) * kShapeLengths +
+         std::min(name.size(), kShapeLengths - 1);
+}
 
 std::array<THashtable, kTableSlots> labelTable;
 int labelCount = 0;
@@ -138,7 +150,8 @@ std::string ExpandDefinitions(std::string_view text) {
     if (word.empty()) break;
     key.assign(word);
     UpperAsciiInPlace(key);
-    const auto found = definitionTable.find(key);
+    const auto found =
+        definedShapes[ShapeOf(key)] ? definitionTable.find(key) : definitionTable.end();
     result += ' ';
     if (found == definitionTable.end())
       result += word;
@@ -150,6 +163,11 @@ std::string ExpandDefinitions(std::string_view text) {
 }
 
 void PreprocessTrackText(Lines& lines) {
+  // Room for every line that may define a word, made at once: growing a large table step by
+  // step moves every entry again at each step, and long files of definitions exist.
+  size_t definitions = 0;
+  for (const std::string& line : lines) definitions += line.find('=') != std::string::npos;
+  definitionTable.reserve(definitionTable.size() + definitions);
   for (std::string& line : lines) {
     std::string_view text = line;
     StripLine(text);
@@ -158,6 +176,7 @@ void PreprocessTrackText(Lines& lines) {
       std::string value = ExpandDefinitions(text.substr(equals + 1));
       std::string name(text.substr(0, equals));
       UpperAsciiInPlace(name);
+      definedShapes.set(ShapeOf(name));
       definitionTable[std::move(name)] = std::move(value);
       line.clear();
       continue;
@@ -166,7 +185,10 @@ void PreprocessTrackText(Lines& lines) {
   }
 }
 
-void ClearDefinitionTable() { definitionTable.clear(); }
+void ClearDefinitionTable() {
+  definitionTable.clear();
+  definedShapes.reset();
+}
 
 void ResetLabelTables() {
   labelTable.fill(THashtable{});
