@@ -33,7 +33,7 @@ std::uint32_t ParseHex(std::string_view text) {
 }
 
 // Decoding formats every byte it writes, so the digits come from a table.
-std::string HexMin(std::uint32_t value, int digits) {
+void AppendHex(std::string& text, std::uint32_t value, int digits) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   char buffer[8];
   int count = 0;
@@ -41,8 +41,13 @@ std::string HexMin(std::uint32_t value, int digits) {
     buffer[7 - count++] = kDigits[value & 0xF];
     value >>= 4;
   } while (value != 0);
-  std::string text(static_cast<size_t>(std::max(digits - count, 0)), '0');
+  text.append(static_cast<size_t>(std::max(digits - count, 0)), '0');
   text.append(buffer + 8 - count, static_cast<size_t>(count));
+}
+
+std::string HexMin(std::uint32_t value, int digits) {
+  std::string text;
+  AppendHex(text, value, digits);
   return text;
 }
 
