@@ -88,19 +88,16 @@ const char* NotRegularReason(mode_t mode) {
   return "通常のファイルではありません";
 }
 
-// Opens without waiting (a FIFO without a writer would block the open), then clears
-// O_NONBLOCK so that the descriptor reads and writes as usual.
+// Opens without waiting: a FIFO without a writer would block the open. The flag changes
+// nothing for a regular file, so only a descriptor of another kind needs it cleared
+// (ClearNonBlocking) before it reads or writes; that saves two calls per file.
 int OpenWithoutBlocking(const std::string& path, int flags) {
-  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return fd;
+  return ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+bool ClearNonBlocking(int fd) {
   const int status = ::fcntl(fd, F_GETFL);
-  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return -1;
-  }
-  return fd;
+  return status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
 }
 
 // The file that path finally names, following symbolic links one by one without requiring
@@ -316,17 +313,16 @@ DeferredDurability::~DeferredDurability() { defaultDurability = previous_; }
 void WriteFileReplacing(const std::string& path, std::string_view bytes, Durability durability) {
   RefuseEmptyPath(path);
   const std::string target = FollowLinks(path);
-  struct stat info {};
-  if (::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-    throw FileError(path, kCannotCreate, EISDIR);
-  // Opening the existing file for writing asks the system what `>` would ask it.
+  // Opening the existing file for writing asks the system what `>` would ask it; a folder
+  // refuses with EISDIR, which OpenFailure words as a file that cannot be made.
   Descriptor existing(OpenWithoutBlocking(target, O_WRONLY));
   if (existing.get() < 0 && errno != ENOENT) throw FileError(path, OpenFailure(errno), errno);
   Keep keep{existing.get() >= 0, {}};
   if (keep.replaces && ::fstat(existing.get(), &keep.old) != 0)
     throw FileError(path, kCannotWrite, errno);
   if (keep.replaces && !S_ISREG(keep.old.st_mode)) {
-    if (!WriteAll(existing.get(), bytes)) throw FileError(path, kCannotWrite, errno);
+    if (!ClearNonBlocking(existing.get()) || !WriteAll(existing.get(), bytes))
+      throw FileError(path, kCannotWrite, errno);
     return;
   }
   if (keep.replaces && keep.old.st_nlink > 1)
