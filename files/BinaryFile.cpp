@@ -89,13 +89,14 @@ const char* NotRegularReason(mode_t mode) {
   return "通常のファイルではありません";
 }
 
-// Opens without waiting: a FIFO without a writer would block the open. For a regular file
-// O_NONBLOCK changes nothing, so only another kind is made blocking again (ToBlocking).
+// Opens without waiting: a FIFO without a writer would block the open. The flag changes
+// nothing for a regular file, so only a descriptor of another kind needs it cleared
+// (ClearNonBlocking) before it reads or writes; that saves two calls per file.
 int OpenWithoutBlocking(const std::string& path, int flags) {
   return ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
-bool ToBlocking(int fd) {
+bool ClearNonBlocking(int fd) {
   const int status = ::fcntl(fd, F_GETFL);
   return status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
 }
@@ -357,7 +358,7 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes, Durabil
   if (keep.replaces && ::fstat(existing.get(), &keep.old) != 0)
     throw FileError(path, kCannotWrite, errno);
   if (keep.replaces && !S_ISREG(keep.old.st_mode)) {
-    if (!ToBlocking(existing.get()) || !WriteAll(existing.get(), bytes))
+    if (!ClearNonBlocking(existing.get()) || !WriteAll(existing.get(), bytes))
       throw FileError(path, kCannotWrite, errno);
     return;
   }

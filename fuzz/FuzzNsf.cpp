@@ -40,6 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     previousEnd = range.end;
   }
   if (!map.ranges.empty() && map.dataEnd != previousEnd) __builtin_trap();
-  CheckOverwrite(image, map.dataEnd - 8, 16, 0);
+  CheckOverwrite(map, image, map.dataEnd - 8, 16, 0);
   return 0;
 }

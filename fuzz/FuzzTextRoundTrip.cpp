@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "support/Choices.h"
 #include "ImageGenerator.h"
 #include "files/Cp932.h"
 #include "files/TextFile.h"
 #include "sound/Errors.h"
 #include "sound/TrackDecode.h"
 #include "sound/TrackEncode.h"
+#include "support/Choices.h"
 
 namespace {
 
@@ -199,10 +199,32 @@ class Rewriter {
   std::abort();
 }
 
-std::array<std::uint8_t, kSoundWindowSize>& Window() {
-  static std::array<std::uint8_t, kSoundWindowSize> window;
-  return window;
-}
+// The window the track is decoded from: filler, the definition table's address, and the
+// track, whose bytes go back to filler once it is done, so that no input pays for a whole
+// window.
+class Window {
+ public:
+  Window() { bytes_.fill(kFiller); }
+  ConstByteSpan Place(int offset, const Bytes& track) {
+    // The address first: a track at the window's start may cover it.
+    bytes_[kModDefAddressOffset - kNsfHeaderSize] = kTableAddress >> 8;
+    bytes_[kModDefAddressOffset - kNsfHeaderSize + 1] = kTableAddress & 0xFF;
+    std::memcpy(bytes_.data() + offset, track.data(), track.size());
+    offset_ = offset;
+    length_ = track.size();
+    return bytes_;
+  }
+  void Clear() {
+    std::memset(bytes_.data() + offset_, kFiller, length_);
+    length_ = 0;
+  }
+
+ private:
+  static constexpr std::uint8_t kFiller = 0x5A;
+  std::array<std::uint8_t, kSoundWindowSize> bytes_;
+  int offset_ = 0;
+  size_t length_ = 0;
+};
 
 }  // namespace
 
@@ -212,26 +234,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const fuzz::TrackShape shape = music ? fuzz::TrackShape::Music : fuzz::TrackShape::SoundEffect;
   const int where = input.Below(3);
   const int between = 0x1000 + input.Below(0x6000);
-  // The same choices make a track of the same length wherever it starts.
-  test::Choices probe = input;
-  const int length = static_cast<int>(fuzz::GenerateTrack(probe, shape, 0).size());
-  const int offset = where == 0 ? 0 : where == 1 ? kSoundWindowSize - length : between;
+  // The same choices make a track of the same length wherever it starts: only a track
+  // that ends on the window's last byte is made twice, first to learn its length.
+  int offset = where == 0 ? 0 : between;
+  if (where == 1) {
+    test::Choices probe = input;
+    offset = kSoundWindowSize - static_cast<int>(fuzz::GenerateTrack(probe, shape, 0).size());
+  }
   const Bytes track = fuzz::GenerateTrack(input, shape, offset);
+  const int length = static_cast<int>(track.size());
 
-  auto& sound = Window();
-  sound.fill(0x5A);
-  sound[kModDefAddressOffset - kNsfHeaderSize] = kTableAddress >> 8;
-  sound[kModDefAddressOffset - kNsfHeaderSize + 1] = kTableAddress & 0xFF;
-  std::memcpy(sound.data() + offset, track.data(), track.size());
-
+  static Window window;
+  const ConstByteSpan sound = window.Place(offset, track);
   TrackKind kind = TrackKind::Null;
   const Lines decoded = DecodeTrackLines(offset, sound, kind);
+  window.Clear();
   const Lines written = Rewriter(input, music).Rewrite(decoded);
   const Lines read = SplitTextLines(Cp932ToUtf8(TextFileBytes(written)));
 
+  // Only the track's place is compared, so only it is cleared before each assembly.
   static std::array<std::uint8_t, kSoundWindowSize> assembled;
   for (const Lines* text : {&read, &decoded}) {
-    assembled.fill(0);
+    std::memset(assembled.data() + offset, 0, track.size());
     int bytes = 0;
     try {
       bytes = EncodeTrackLines(*text, "fuzz.txt", offset, assembled);

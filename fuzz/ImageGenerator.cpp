@@ -168,7 +168,10 @@ Bytes GenerateTrack(test::Choices& input, TrackShape shape, int startOffset) {
 
 GeneratedImage GenerateImage(test::Choices& input) {
   const int count = 1 + input.Below(kMaxImageTracks);
-  const int modDefs = input.Below(kModDefNumbers);
+  // Definitions cost the pipeline a line each in two files: most images hold a few, one in
+  // sixteen any number up to 255.
+  int modDefs = input.Below(16);
+  if (modDefs == 15) modDefs = input.Below(kModDefNumbers);
   const std::uint8_t fill = input.Byte();
   Bytes image(static_cast<size_t>(kTrackTableOffset + 2 * count), fill);
   image[kSongCountOffset] = static_cast<std::uint8_t>(count);

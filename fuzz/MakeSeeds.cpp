@@ -2,6 +2,8 @@
 // target, from the same kind of small fixtures the tests use.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -19,6 +21,26 @@ using veltrano::test::TestNsf;
 void Write(const std::string& folder, const std::string& name, const std::string& bytes) {
   ::mkdir(folder.c_str(), 0755);
   std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+}
+
+// The bytes of an NSF that are no sound data of the layout, before the tables (the
+// driver's code in a real file) and behind the last track, as varied bytes rather than
+// zeros: a jump into a run of zeros walks a 1-byte command per byte, and an input that
+// walks thousands of them is what the fuzzer would spend its time on.
+Bytes WithVariedFiller(TestNsf nsf, int dataEnd) {
+  Bytes& image = nsf.image();
+  std::uint32_t state = 0x9E3779B9u;
+  const auto fill = [&](size_t from, size_t to) {
+    for (size_t i = from; i < std::min(to, image.size()); ++i) {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      image[i] = static_cast<std::uint8_t>(state);
+    }
+  };
+  fill(veltrano::kNsfHeaderSize, veltrano::kModDefAddressOffset);
+  fill(static_cast<size_t>(veltrano::FileOffsetOfAddress(dataEnd)), image.size());
+  return image;
 }
 
 std::string Text(const Lines& lines) { return veltrano::TextFileBytes(lines); }
@@ -47,10 +69,10 @@ int main(int argc, char** argv) {
   }
   const std::string out = argv[1];
   ::mkdir(out.c_str(), 0755);
-  Write(out + "/Nsf", "sample", Raw(veltrano::test::LoopsAndJumpsNsf().image()));
+  Write(out + "/Nsf", "sample", Raw(WithVariedFiller(veltrano::test::LoopsAndJumpsNsf(), 0x8A92)));
   TestNsf empty(0xAC5);
   empty.Table(0x8A43, {});
-  Write(out + "/Nsf", "empty", Raw(empty.image()));
+  Write(out + "/Nsf", "empty", Raw(WithVariedFiller(empty, 0x8A43)));
 
   Write(out + "/TrackText", "music", AtOffset(0x1000, kMusic));
   Write(out + "/TrackText", "se", AtOffset(0x7FF0, kSoundEffect));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 
 #include "sound/Errors.h"
 
@@ -14,6 +15,11 @@ namespace {
 std::array<int, kTableSlots> jumpTargetTable{};
 std::array<int, kTableSlots> jumpTargetFlags{};
 int jumpTargetCount = 0;
+// The registered targets that lie in the window, one bit per offset: the writing walks ask
+// for a label at every command, and nearly every answer is "none".
+std::bitset<kSoundWindowSize> windowTargets;
+
+bool InWindow(int target) { return target >= 0 && target < kSoundWindowSize; }
 
 [[noreturn]] void ThrowPastEnd(long fileOffset) {
   throw Exception(AtFileOffset(kLabelScanPrefix, static_cast<int>(fileOffset),
@@ -23,6 +29,9 @@ int jumpTargetCount = 0;
 }  // namespace
 
 void ResetJumpTargets() {
+  for (int slot = 0; slot < jumpTargetCount; ++slot)
+    if (InWindow(jumpTargetTable[slot]))
+      windowTargets.reset(static_cast<size_t>(jumpTargetTable[slot]));
   jumpTargetTable.fill(0);
   jumpTargetFlags.fill(-1);
   jumpTargetCount = 0;
@@ -35,11 +44,13 @@ int AddJumpTarget(int target, int commandOffset) {
     throw Exception(AtFileOffset(kLabelScanPrefix, FileOffsetOfDataOffset(commandOffset),
                                  "でジャンプ先が128個を越えました"));
   jumpTargetTable[jumpTargetCount] = target;
+  if (InWindow(target)) windowTargets.set(static_cast<size_t>(target));
   jumpTargetFlags[jumpTargetCount] = -1;
   return jumpTargetCount++;
 }
 
 int FindJumpTarget(int target) {
+  if (InWindow(target) && !windowTargets.test(static_cast<size_t>(target))) return -1;
   for (int slot = 0; slot < jumpTargetCount; ++slot)
     if (jumpTargetTable[slot] == target) return slot;
   return -1;

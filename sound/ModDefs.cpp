@@ -1,6 +1,7 @@
 #include "sound/ModDefs.h"
 
 #include <array>
+#include <utility>
 
 #include "sound/Errors.h"
 #include "sound/Messages.h"
@@ -23,9 +24,10 @@ std::string RecordText(ConstByteSpan data, long offset, int n) {
   if (offset < 0 || offset + kModDefSize > static_cast<long>(data.size()))
     throw Exception("モジュレーション定義" + Hex2(n) + "がNSFファイルの範囲外にあります");
   std::string text;
+  text.reserve(3 * kModDefSize + 8);  // room for the index comment ModDefLines adds
   for (int i = 0; i < kModDefSize; ++i) {
     if (i > 0) text += ' ';
-    text += Hex2(data[static_cast<size_t>(offset + i)]);
+    AppendHex(text, data[static_cast<size_t>(offset + i)], 2);
   }
   return text;
 }
@@ -47,7 +49,13 @@ bool ModDefLines(ConstByteSpan image, Lines& lines) {
   if (count < 0 || count > 255) return false;
   const ConstByteSpan data = SoundData(image);
   lines.clear();
-  for (int n = 0; n < count; ++n) lines.push_back(ModDefText(n, data) + "\t\t// " + Hex2(n));
+  lines.reserve(static_cast<size_t>(count) + 1);  // and the line of unused numbers
+  for (int n = 0; n < count; ++n) {
+    std::string line = ModDefText(n, data);
+    line += "\t\t// ";
+    AppendHex(line, static_cast<std::uint32_t>(n), 2);
+    lines.push_back(std::move(line));
+  }
   return true;
 }
 

@@ -20,6 +20,8 @@ constexpr const char* kRuleLine = "// ---------------------";
 constexpr std::array<const char*, kMusicChannels> kChannelTitles = {
     "//      SQ1 Channel", "//      SQ2 Channel", "//      TRI Channel", "//      NOI Channel"};
 constexpr const char* kInvalidChannelLine = "17\t\t\t// 終曲命令(不正なアドレス)";
+// The lines that are no command: header, rules and titles, blank lines between channels.
+constexpr size_t kMusicHeaderLines = 2 + 4 * kMusicChannels + 3 * (kMusicChannels - 1);
 
 const ToggleFlag* FindToggle(std::uint8_t opcode) {
   for (const ToggleFlag& toggle : ToggleFlagTable)
@@ -33,19 +35,33 @@ void SetToggles(ToggleState& toggles, int flags) {
 }
 
 // "(開始)" or "(終了)" for a toggle command, which flips its state; empty for others.
-std::string ToggleWord(std::uint8_t opcode, ToggleState& toggles) {
+const char* ToggleWord(std::uint8_t opcode, ToggleState& toggles) {
   const ToggleFlag* toggle = FindToggle(opcode);
   if (toggle == nullptr) return "";
   toggles.bits ^= toggle->bit;
   return (toggles.bits & toggle->bit) != 0 ? "(開始)" : "(終了)";
 }
 
-std::string ToggleFlagsText(int flags) {
-  if (flags == 0) return kTogglesOff;
-  std::string text;
+void AppendToggleFlags(std::string& text, int flags) {
+  if (flags == 0) {
+    text += kTogglesOff;
+    return;
+  }
   for (const ToggleFlag& toggle : ToggleFlagTable)
     if ((flags & toggle.bit) != 0) text += toggle.text;
-  return text;
+}
+
+// A line starts with its bytes in hex, one blank apart. Every line is built in one
+// string: a track's text has a line per command, and temporaries per word would cost
+// several times the text itself.
+std::string BytesLine(ConstByteSpan data, int at, int count) {
+  std::string line;
+  line.reserve(64);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) line += ' ';
+    AppendHex(line, data[at + i], 2);
+  }
+  return line;
 }
 
 // Length of the command at `at`, all of whose bytes lie inside data.
@@ -67,46 +83,76 @@ void RecordTarget(ConstByteSpan data, int at) {
   if (command.operands == CondJump) SetJumpTargetFlags(slot, data[at + 1]);
 }
 
-std::string LabelName(ConstByteSpan data, int at) {
+void AppendLabelName(std::string& text, int slot) {
+  text += "Label";
+  text += std::to_string(slot);
+}
+
+int LabelSlot(ConstByteSpan data, int at) {
   const int slot =
       FindJumpTarget(AddressOffsetAt(data, at + MusicOpcodeTable[data[at]].targetPlace));
   // The writing walk follows the label scan, which registered every target.
   assert(slot >= 0);
-  return "Label" + std::to_string(slot);
+  return slot;
 }
 
 std::string LabelDefinition(int slot, ToggleState& toggles) {
-  const std::string name = "Label" + std::to_string(slot) + ":";
+  std::string line;
+  AppendLabelName(line, slot);
+  line += ':';
   const int flags = JumpTargetFlags(slot);
-  if (flags < 0) return name;
+  if (flags < 0) return line;
   SetToggles(toggles, flags);
-  return name + (slot <= 9 ? "\t\t\t" : "\t\t") + "// 命令12～15からジャンプ " +
-         ToggleFlagsText(flags);
+  line += slot <= 9 ? "\t\t\t" : "\t\t";
+  line += "// 命令12～15からジャンプ ";
+  AppendToggleFlags(line, flags);
+  return line;
 }
 
 std::string NoteLine(std::uint8_t value) {
-  return Hex2(value) + " \t\t\t" + (IsMusicRest(value) ? "// 休符" : "// 音符");
+  std::string line;
+  AppendHex(line, value, 2);
+  line += IsMusicRest(value) ? " \t\t\t// 休符" : " \t\t\t// 音符";
+  return line;
 }
 
 std::string ModDefLine(ConstByteSpan data, int at) {
   const std::uint8_t number = data[at + 1];
-  const std::string x = Hex2(number);
-  const std::string line = Hex2(data[at]) + " " + x + "\t\t\t// モジュレーション定義" + x +
-                           "読み込み(" + ModDefText(number, data) + ")";
+  std::string line = BytesLine(data, at, 2);
+  line += "\t\t\t// モジュレーション定義";
+  AppendHex(line, number, 2);
+  line += "読み込み(";
+  line += ModDefText(number, data);
+  line += ')';
   MarkModDefUsed(number);
   return line;
 }
 
 std::string JumpLine(ConstByteSpan data, int at, MusicOperands operands) {
   const std::uint8_t opcode = data[at];
-  const std::string label = LabelName(data, at);
-  const std::string operand = operands == Jump ? "" : Hex2(data[at + 1]) + " ";
-  const std::string head = Hex2(opcode) + " " + operand + label + "\t\t// ";
+  const int slot = LabelSlot(data, at);
+  std::string line = BytesLine(data, at, operands == Jump ? 1 : 2);
+  line += ' ';
+  AppendLabelName(line, slot);
+  line += "\t\t// ";
   switch (operands) {
-    case LoopJump: return head + label + "にジャンプ(" + std::to_string(data[at + 1]) + "回)";
+    case LoopJump:
+      AppendLabelName(line, slot);
+      line += "にジャンプ(";
+      line += std::to_string(data[at + 1]);
+      line += "回)";
+      return line;
     case CondJump:
-      return head + "命令" + Hex2(opcode - 4) + "のループカウンタが1ならば" + label + "にジャンプ";
-    case Jump: return head + label + "にジャンプ(無限ループ)";
+      line += "命令";
+      AppendHex(line, opcode - 4u, 2);
+      line += "のループカウンタが1ならば";
+      AppendLabelName(line, slot);
+      line += "にジャンプ";
+      return line;
+    case Jump:
+      AppendLabelName(line, slot);
+      line += "にジャンプ(無限ループ)";
+      return line;
     case None:
     case Toggles:
     case TwoBytes:
@@ -115,23 +161,39 @@ std::string JumpLine(ConstByteSpan data, int at, MusicOperands operands) {
     case Undefined: break;
   }
   assert(false && "JumpLine called for a command without a jump");
-  return head;
+  return line;
 }
 
 std::string CommandLine(ConstByteSpan data, int at, ToggleState& toggles) {
   const std::uint8_t opcode = data[at];
   if (IsMusicNoteOrRest(opcode)) return NoteLine(opcode);
-  const std::string op = Hex2(opcode);
-  const std::string comment = MusicCommentTable[opcode];
+  const char* comment = MusicCommentTable[opcode];
   const MusicOperands operands = MusicOpcodeTable[opcode].operands;
+  std::string line;
   switch (operands) {
-    case None: return op + "\t\t\t" + comment + ToggleWord(opcode, toggles);
+    case None:
+      line = BytesLine(data, at, 1);
+      line += "\t\t\t";
+      line += comment;
+      line += ToggleWord(opcode, toggles);
+      return line;
     case Toggles:
       SetToggles(toggles, data[at + 1]);
-      return op + " " + Hex2(data[at + 1]) + "\t\t\t" + comment + ToggleFlagsText(data[at + 1]);
+      line = BytesLine(data, at, 2);
+      line += "\t\t\t";
+      line += comment;
+      AppendToggleFlags(line, data[at + 1]);
+      return line;
     case TwoBytes:
-      return op + " " + Hex2(data[at + 1]) + " " + Hex2(data[at + 2]) + "\t\t" + comment;
-    case Byte: return op + " " + Hex2(data[at + 1]) + "\t\t\t" + comment;
+      line = BytesLine(data, at, 3);
+      line += "\t\t";
+      line += comment;
+      return line;
+    case Byte:
+      line = BytesLine(data, at, 2);
+      line += "\t\t\t";
+      line += comment;
+      return line;
     case ModDef: return ModDefLine(data, at);
     case LoopJump:
     case CondJump:
@@ -139,15 +201,15 @@ std::string CommandLine(ConstByteSpan data, int at, ToggleState& toggles) {
     case Undefined: break;
   }
   assert(false && "undefined music opcode past the label scan");
-  return op;
+  return BytesLine(data, at, 1);
 }
 
 }  // namespace
 
-void ScanMusicLabels(int offset, ConstByteSpan data) {
-  for (int at = offset;;) {
+int ScanMusicLabels(int offset, ConstByteSpan data) {
+  for (int at = offset, commands = 1;; ++commands) {
     const int length = CommandLength(data, at);
-    if (data[at] == kMusicEnd) return;
+    if (data[at] == kMusicEnd) return commands;
     if (!IsMusicNoteOrRest(data[at])) RecordTarget(data, at);
     at += length;
   }
@@ -173,9 +235,14 @@ Lines DecodeMusicTrack(int offset, ConstByteSpan data) {
   std::array<int, kMusicChannels> channels{};
   for (int ch = 0; ch < kMusicChannels; ++ch)
     channels[ch] = AddressOffsetAt(data, offset + 1 + 2 * ch);
+  // A line per command and two per label: a track of thousands of commands is not
+  // moved from buffer to buffer while it grows.
+  size_t commands = 0;
   for (const int channel : channels)
-    if (channel > 0) ScanMusicLabels(channel, data);
-  Lines lines = {InfoOf(TrackKind::Music).header, ""};
+    if (channel > 0) commands += static_cast<size_t>(ScanMusicLabels(channel, data));
+  Lines lines;
+  lines.reserve(kMusicHeaderLines + commands + 2 * static_cast<size_t>(JumpTargetCount()));
+  lines.insert(lines.end(), {InfoOf(TrackKind::Music).header, ""});
   for (int ch = 0; ch < kMusicChannels; ++ch) {
     if (ch > 0) lines.insert(lines.end(), 3, "");
     lines.insert(lines.end(), {kRuleLine, kChannelTitles[ch], kRuleLine, ""});

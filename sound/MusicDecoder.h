@@ -15,8 +15,9 @@ struct ToggleState {
   std::uint8_t bits = 0;
 };
 
-// Registers the jump targets of the channel stream that begins at offset.
-void ScanMusicLabels(int offset, ConstByteSpan data);
+// Registers the jump targets of the channel stream that begins at offset; returns the
+// number of its commands, the end command included.
+int ScanMusicLabels(int offset, ConstByteSpan data);
 // Appends the lines of the channel stream at offset, which ScanMusicLabels walked.
 void DecodeMusicChannel(int offset, Lines& lines, ConstByteSpan data);
 // The whole text of the music track whose header lies at offset.

@@ -33,10 +33,10 @@ std::uint32_t ParseHex(std::string_view text) {
   return static_cast<std::uint32_t>(value);
 }
 
-// Decoding formats every byte it writes, so the digits come from a table.
-std::string HexMin(std::uint32_t value, int digits) {
+// Decoding formats every byte it writes, so the digits come from a table, built from the
+// right in one buffer.
+void AppendHex(std::string& text, std::uint32_t value, int digits) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  // Built from the right in one buffer: the string is made once, within its own storage.
   constexpr int kMaxDigits = 8;
   assert(digits <= kMaxDigits);
   char buffer[kMaxDigits];
@@ -46,7 +46,13 @@ std::string HexMin(std::uint32_t value, int digits) {
     value >>= 4;
   } while (value != 0);
   while (count < digits) buffer[kMaxDigits - 1 - count++] = '0';
-  return std::string(buffer + kMaxDigits - count, static_cast<size_t>(count));
+  text.append(buffer + kMaxDigits - count, static_cast<size_t>(count));
+}
+
+std::string HexMin(std::uint32_t value, int digits) {
+  std::string text;
+  AppendHex(text, value, digits);
+  return text;
 }
 
 }  // namespace veltrano

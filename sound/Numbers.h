@@ -14,6 +14,8 @@ std::uint32_t ParseHex(std::string_view text);
 
 // Upper-case hex, zero-padded to at least `digits` digits.
 std::string HexMin(std::uint32_t value, int digits);
+// The same digits appended to text: a decoder builds each line in one string.
+void AppendHex(std::string& text, std::uint32_t value, int digits);
 inline std::string Hex2(int value) { return HexMin(static_cast<std::uint32_t>(value), 2); }
 inline std::string Hex4(int value) { return HexMin(static_cast<std::uint32_t>(value), 4); }
 

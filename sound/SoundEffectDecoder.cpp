@@ -45,35 +45,60 @@ int PendingOutputs(ConstByteSpan data, int at, const SoundEffectControl& control
   return ChannelCount(data[at + control.length - 1]);
 }
 
-std::string LabelOfTarget(ConstByteSpan data, int at) {
+// Lines are built in one string each, as the music decoder's are.
+void AppendLabelName(std::string& text, int slot) {
+  text += "Label";
+  text += std::to_string(slot);
+}
+
+int TargetSlot(ConstByteSpan data, int at) {
   const int slot = FindJumpTarget(AddressOffsetAt(data, at + kSoundEffectTargetPlace));
   // The writing walk follows the label walk, which registered every target.
   assert(slot >= 0);
-  return "Label" + std::to_string(slot);
+  return slot;
 }
 
 std::string ControlLine(ConstByteSpan data, int at, const SoundEffectControl& control) {
-  const std::string label = control.hasTarget ? LabelOfTarget(data, at) : "";
-  std::string line = Hex2(data[at]);
+  const int slot = control.hasTarget ? TargetSlot(data, at) : -1;
+  std::string line;
+  line.reserve(96);
+  AppendHex(line, data[at], 2);
   for (int i = 1; i < control.length; ++i) {
     // The label stands for both target bytes.
     if (control.hasTarget && i == kSoundEffectTargetPlace + 1) continue;
-    line += " ";
-    line += control.hasTarget && i == kSoundEffectTargetPlace ? label : Hex2(data[at + i]);
+    line += ' ';
+    if (control.hasTarget && i == kSoundEffectTargetPlace)
+      AppendLabelName(line, slot);
+    else
+      AppendHex(line, data[at + i], 2);
   }
-  const std::string channels = ChannelNames(data[at + control.length - 1]);
-  if (!control.hasTarget) return line + "\t\t// 出力チャンネル " + channels;
-  return line + "\t// " + label + "にジャンプ / 出力チャンネル " + channels;
+  if (control.hasTarget) {
+    line += "\t// ";
+    AppendLabelName(line, slot);
+    line += "にジャンプ / 出力チャンネル ";
+  } else {
+    line += "\t\t// 出力チャンネル ";
+  }
+  line += ChannelNames(data[at + control.length - 1]);
+  return line;
 }
 
 std::string OutputLine(ConstByteSpan data, int at, int length) {
   const std::uint8_t opcode = data[at];
-  std::string line = Hex2(opcode);
-  for (int i = 1; i < length; ++i) line += " " + Hex2(data[at + i]);
+  std::string line;
+  AppendHex(line, opcode, 2);
+  for (int i = 1; i < length; ++i) {
+    line += ' ';
+    AppendHex(line, data[at + i], 2);
+  }
   if (!LoadsModDef(opcode)) return line;
   const std::uint8_t number = data[at + 1];
   line += (length < kLongOutputCommand ? "\t\t" : "\t");
-  line += "// モジュレーション定義" + Hex2(number) + "読み込み(" + ModDefText(number, data) + ")";
+  line += "// モジュレーション定義";
+  AppendHex(line, number, 2);
+  line += "読み込み(";
+  line += ModDefText(number, data);
+  line += ')';
   MarkModDefUsed(number);
   return line;
 }
@@ -82,7 +107,10 @@ void AddLabelLine(int at, Lines& lines) {
   const int slot = FindJumpTarget(at);
   if (slot < 0) return;
   lines.emplace_back();
-  lines.push_back("Label" + std::to_string(slot) + ":");
+  std::string line;
+  AppendLabelName(line, slot);
+  line += ':';
+  lines.push_back(std::move(line));
 }
 
 }  // namespace

@@ -266,7 +266,11 @@ int ListedTrackAt(ConstByteSpan image, int address) {
 }
 
 OverwriteWarning CheckOverwrite(ConstByteSpan image, int address, int length, int ownTrack) {
-  const SoundAreaMap map = MapSoundArea(image);
+  return CheckOverwrite(MapSoundArea(image), image, address, length, ownTrack);
+}
+
+OverwriteWarning CheckOverwrite(const SoundAreaMap& map, ConstByteSpan image, int address,
+                                int length, int ownTrack) {
   const std::vector<int> addresses = ScanTrackTable(image);
   const bool ownIsThere = ownTrack >= 0 && static_cast<size_t>(ownTrack) < addresses.size() &&
                           addresses[static_cast<size_t>(ownTrack)] == address;

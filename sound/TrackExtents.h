@@ -82,6 +82,9 @@ struct OverwriteWarning {
 // count when that track is listed at `address` (a track written over its old self); pass
 // -1 for none.
 OverwriteWarning CheckOverwrite(ConstByteSpan image, int address, int length, int ownTrack);
+// The same with the map of image at hand, which the walks would otherwise make again.
+OverwriteWarning CheckOverwrite(const SoundAreaMap& map, ConstByteSpan image, int address,
+                                int length, int ownTrack);
 
 // One line per overwritten owner ("トラック0Aの5バイトを上書きします",
 // "モジュレーション定義の8バイトを上書きします") and one for the bytes past the end of the

@@ -145,9 +145,16 @@ std::string ExpandDefinitions(std::string_view text) {
   std::string result;
   result.reserve(text.size() + 1);
   std::string key;
+  // Most files define nothing: their words need no key and no lookup.
+  const bool anyDefined = !definitionTable.empty();
   for (;;) {
     const std::string_view word = NextToken(text);
     if (word.empty()) break;
+    if (!anyDefined) {
+      result += ' ';
+      result += word;
+      continue;
+    }
     key.assign(word);
     UpperAsciiInPlace(key);
     const auto found =
