@@ -40,7 +40,7 @@ double SecondsArgument(const std::string& text) {
 }
 
 Exception CannotRender(const std::string& reason) {
-  return Exception(std::string(kMsgCannotWriteWav) + ": " + reason);
+  return Exception(CannotWriteWavMessage(reason));
 }
 
 // The folder of this program's own file, so that the module comes from where the program

@@ -11,6 +11,11 @@ inline constexpr const char* kMsgNoSongs = "このNSFには曲がありません
 inline constexpr const char* kMsgCannotWriteWav = "WAVを作成できません";
 inline constexpr const char* kMsgNoAudioDevice = "音声出力デバイスが見つからないため再生できません";
 
+// "WAVを作成できません: reason". Inline: veltrano-cli tells it too without linking this layer.
+inline std::string CannotWriteWavMessage(const std::string& reason) {
+  return std::string(kMsgCannotWriteWav) + ": " + reason;
+}
+
 // "曲番号は1からNまでです": a song outside the header's count.
 std::string SongOutOfRangeMessage(int songCount);
 

@@ -62,7 +62,7 @@ struct SndfileCloser {
 };
 
 Exception WavError(const char* reason) {
-  return Exception(std::string(kMsgCannotWriteWav) + ": " + reason);
+  return Exception(CannotWriteWavMessage(reason));
 }
 
 }  // namespace
