@@ -198,6 +198,11 @@ mode_t ModeOf(const Keep& keep) {
   return keep.replaces ? (keep.old.st_mode & 07777) : (0666 & ~CurrentUmask());
 }
 
+// The bytes written, and flushed to disk where the save is to be durable at once.
+bool WriteDurably(int fd, std::string_view bytes, Durability durability) {
+  return WriteAll(fd, bytes) && (durability == Durability::Deferred || ::fsync(fd) == 0);
+}
+
 // Fills the open temporary file; false with errno set on failure.
 bool FillTemporary(int fd, std::string_view bytes, const Keep& keep, Durability durability,
                    const char** what) {
@@ -205,7 +210,13 @@ bool FillTemporary(int fd, std::string_view bytes, const Keep& keep, Durability 
   *what = kCannotCreate;
   if (::fchmod(fd, ModeOf(keep)) != 0) return false;
   *what = kCannotWrite;
-  return WriteAll(fd, bytes) && (durability == Durability::Deferred || ::fsync(fd) == 0);
+  return WriteDurably(fd, bytes, durability);
+}
+
+// Gives the unnamed file fd (O_TMPFILE) the name `name`; false with errno set.
+bool LinkUnnamed(int fd, const std::string& name) {
+  const std::string procPath = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 // An unnamed file (O_TMPFILE) gets a name only once complete, so that not even SIGKILL
@@ -218,12 +229,10 @@ std::string WriteUnnamed(const std::string& folder, const std::string& path, std
   if (fd.get() < 0) return "";
   const char* what = kCannotWrite;
   if (!FillTemporary(fd.get(), bytes, keep, durability, &what)) throw FileError(path, what, errno);
-  const std::string procPath = "/proc/self/fd/" + std::to_string(fd.get());
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = RandomTemporaryName(folder);
     pending = std::make_unique<PendingTemporary>(name);
-    if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-      return name;
+    if (LinkUnnamed(fd.get(), name)) return name;
     if (errno != EEXIST) break;
   }
   pending.reset();
@@ -256,10 +265,8 @@ bool CreateWhole(const std::string& target, const std::string& path, std::string
   // The system gives the new file the mode an open with O_CREAT would give it.
   Descriptor fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
   if (fd.get() < 0) return false;
-  if (!WriteAll(fd.get(), bytes) || (durability == Durability::Immediate && ::fsync(fd.get()) != 0))
-    throw FileError(path, kCannotWrite, errno);
-  const std::string procPath = "/proc/self/fd/" + std::to_string(fd.get());
-  if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+  if (!WriteDurably(fd.get(), bytes, durability)) throw FileError(path, kCannotWrite, errno);
+  if (!LinkUnnamed(fd.get(), target)) {
     if (errno == EEXIST || errno == ENOENT) return false;
     throw FileError(path, kCannotCreate, errno);
   }
