@@ -16,14 +16,17 @@ namespace {
 
 // Keyed by the name with A-Z upper-cased; a later definition replaces an earlier one.
 std::unordered_map<std::string, std::string> definitionTable;
-// The (first character, length) of every defined name: most words of a line are byte values
-// that no definition names, and these bits tell so without a look into a large table.
+// The (upper-cased first character, length) of every defined name: most words of a line are
+// byte values that no definition names (in most files none is defined), and these bits tell
+// so without a key to make or a look into a large table.
 constexpr size_t kShapeLengths = 32;
 std::bitset<256 * kShapeLengths> definedShapes;
 
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 size_t ShapeOf(std::string_view name) {
   assert(!name.empty());
-  return static_cast<unsigned char>(name.front()) * kShapeLengths +
+  return static_cast<unsigned char>(UpperAscii(name.front())) * kShapeLengths +
          std::min(name.size(), kShapeLengths - 1);
 }
 
@@ -34,8 +37,7 @@ int labelFixupCount = 0;
 std::string currentTrackFileName;
 
 void UpperAsciiInPlace(std::string& text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : text) c = UpperAscii(c);
 }
 
 }  // namespace
@@ -145,21 +147,17 @@ std::string ExpandDefinitions(std::string_view text) {
   std::string result;
   result.reserve(text.size() + 1);
   std::string key;
-  // Most files define nothing: their words need no key and no lookup.
-  const bool anyDefined = !definitionTable.empty();
   for (;;) {
     const std::string_view word = NextToken(text);
     if (word.empty()) break;
-    if (!anyDefined) {
-      result += ' ';
+    result += ' ';
+    if (!definedShapes[ShapeOf(word)]) {
       result += word;
       continue;
     }
     key.assign(word);
     UpperAsciiInPlace(key);
-    const auto found =
-        definedShapes[ShapeOf(key)] ? definitionTable.find(key) : definitionTable.end();
-    result += ' ';
+    const auto found = definitionTable.find(key);
     if (found == definitionTable.end())
       result += word;
     else

@@ -36,6 +36,9 @@ TEST(PreprocessTrackText, ExpandsDefinitionsAsTheyStandAtTheirLine) {
       {{"#music=1", "#music"}, {"", "1"}},
       {{"V=07 0F", "V 8A"}, {"", "07 0F 8A"}},
       {{"ｱ=1", "ｱ"}, {"", "1"}},
+      {{"v=07", "x V v y"}, {"", "x 07 07 y"}},  // a name in either case
+      {{std::string(40, 'N') + "=1", std::string(40, 'n') + " " + std::string(41, 'N')},
+       {"", "1 " + std::string(41, 'N')}},
   };
   for (const auto& c : cases) EXPECT_EQ(Prepared(c.in), c.out) << c.in.front();
 }
