@@ -9,8 +9,8 @@
 // --cli times another veltrano-cli; --keep leaves the generated folder and prints its path.
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,14 +54,16 @@ using Command = std::vector<std::string>;
 // CPU time (user and system) of the last process RunOnce waited for, in seconds.
 double lastCpuSeconds = 0;
 
-// Wall time of one process in seconds; a failing process stops the benchmark.
-double RunOnce(const Command& command) {
+// Wall time of one process in seconds, its standard output to `out`; a failing process stops
+// the benchmark.
+double RunOnce(const Command& command, const std::string& out = "/dev/null") {
   std::vector<char*> argv;
   for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
   // The writes of the grown inputs land over other tracks, which veltrano-cli warns about.
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   const auto start = std::chrono::steady_clock::now();
@@ -84,14 +86,11 @@ double RunOnce(const Command& command) {
 }
 
 // The figure in milliseconds that a probe prints on its standard output, in seconds.
-double ProbedSeconds(const Command& command) {
-  std::string line;
-  for (const std::string& arg : command) line += "'" + arg + "' ";
-  FILE* pipe = ::popen((line + "2>/dev/null").c_str(), "r");
-  if (pipe == nullptr) throw std::runtime_error("cannot start " + command.front());
+double ProbedSeconds(const Command& command, const fs::path& out) {
+  RunOnce(command, out);
+  std::ifstream printed(out);
   double ms = -1;
-  const int read = std::fscanf(pipe, "%lf", &ms);
-  if (::pclose(pipe) != 0 || read != 1) throw std::runtime_error("failed: " + line);
+  if (!(printed >> ms)) throw std::runtime_error("no figure from " + command.front());
   return ms / 1e3;
 }
 
@@ -320,7 +319,8 @@ class Bench {
     const std::string address = Hex4(ReadTrackAddress(test::ReadFileBytes(image), 0));
     family.rows.push_back(
         OnLargest("write", {"write", image, address, track, out / "w.nsf"}, {image, track}));
-    family.rows.push_back(OnLargest("rom 5", {"rom", image, "5", rom, out / "o.nes"}, {image, rom}));
+    family.rows.push_back(
+        OnLargest("rom 5", {"rom", image, "5", rom, out / "o.nes"}, {image, rom}));
     families_.push_back(family);
   }
 
@@ -395,7 +395,8 @@ class Bench {
     Row load{"load"};
     load.time = 1e30;
     for (int i = 0; i < options_.repeat; ++i)
-      load.time = std::min(load.time, ProbedSeconds({probe, Largest() / "x.nsf"}));
+      load.time =
+          std::min(load.time, ProbedSeconds({probe, Largest() / "x.nsf"}, root_ / "probe.txt"));
     load.floor = 0.010;
     family.rows.push_back(load);
     families_.push_back(family);
