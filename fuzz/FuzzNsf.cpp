@@ -1,6 +1,7 @@
 // Arbitrary bytes as an NSF: the layout check, the track table, every listed track
 // decoded, the modulation definitions and the sound-area map, all in memory.
 #include <cstdint>
+#include <set>
 
 #include "sound/Errors.h"
 #include "sound/ModDefs.h"
@@ -16,9 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   } catch (const InvalidNsfException&) {
     return 0;
   }
+  // Mutated tables list one address many times; decoding depends on the address alone,
+  // so each is decoded once.
   const std::vector<int> addresses = ScanTrackTable(image);
+  std::set<int> decoded;
   for (size_t i = 0; i < addresses.size(); ++i) {
     GetTrackKind(image, static_cast<int>(i));
+    if (!decoded.insert(addresses[i]).second) continue;
     TrackKind kind = TrackKind::Null;
     try {
       DecodeTrackLines(addresses[i] - kSoundBase, SoundData(image), kind);

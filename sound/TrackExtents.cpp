@@ -166,18 +166,39 @@ void MapDefinitions(ConstByteSpan image, ConstByteSpan data, OwnedBytes& owned,
   owned.kinds.emplace(kDefinitionsOwner, AreaKind::Definitions);
 }
 
+// A walk depends on the address alone, so tracks that share one share its result: each
+// address is walked once.
 void MapTracks(const std::vector<int>& addresses, ConstByteSpan data, OwnedBytes& owned,
                std::vector<FailedOwner>& failed) {
+  struct Walked {
+    int firstTrack;
+    bool failed;
+    std::string message;
+  };
+  std::map<int, Walked> walked;
   for (size_t i = 0; i < addresses.size(); ++i) {
     if (addresses[i] == 0) continue;
     const int track = static_cast<int>(i);
+    const auto [known, isNew] = walked.try_emplace(addresses[i], Walked{track, false, {}});
+    Walked& result = known->second;
+    if (!isNew) {
+      if (result.failed) {
+        failed.push_back({track, result.message});
+        continue;
+      }
+      owned.bytes.emplace(track, owned.bytes.at(result.firstTrack));
+      owned.kinds.emplace(track, owned.kinds.at(result.firstTrack));
+      continue;
+    }
     ByteSet set(data.size());
     try {
       const AreaKind kind = WalkTrack(data, addresses[i] - kSoundBase, set);
       owned.bytes.emplace(track, RunsOf(set));
       owned.kinds.emplace(track, kind);
     } catch (const Exception& error) {
-      failed.push_back({track, error.what()});
+      result.failed = true;
+      result.message = error.what();
+      failed.push_back({track, result.message});
     }
   }
 }

@@ -131,6 +131,15 @@ TEST(MapSoundArea, AFailingWalkIsReportedWithTheDecodersMessageAndCountsNoBytes)
   }
 }
 
+TEST(MapSoundArea, AFailingAddressListedTwiceFailsForEachTrack) {
+  TestNsf nsf;
+  nsf.Table(0x8A4B, {0x8A4B, 0x8A4D, 0x8A4D}).At(0x8A4B, {0x0A, 0xFF}).At(0x8A4D, {0x0A, 0x04});
+  const std::string message = "ラベル位置検索中に$0ACEで不明な制御命令を検出しました:04";
+  const SoundAreaMap map = MapSoundArea(nsf.image());
+  EXPECT_EQ(map.failed, (std::vector<FailedOwner>{{1, message}, {2, message}}));
+  EXPECT_EQ(map.ranges, (std::vector<AreaRange>{{0x8A4B, 0x8A4D, {0}, kSe}}));
+}
+
 TEST(MapSoundArea, TheDefinitionTableRunsInWholeRecordsUpToTrackZero) {
   const struct {
     int modDefAddress;
