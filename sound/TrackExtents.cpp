@@ -166,40 +166,43 @@ void MapDefinitions(ConstByteSpan image, ConstByteSpan data, OwnedBytes& owned,
   owned.kinds.emplace(kDefinitionsOwner, AreaKind::Definitions);
 }
 
-// A walk depends on the address alone, so tracks that share one share its result: each
-// address is walked once.
+// False when the walk failed; its refusal is then the last of `failed`.
+bool WalkOwner(ConstByteSpan data, int address, int track, OwnedBytes& owned,
+               std::vector<FailedOwner>& failed) {
+  ByteSet set(data.size());
+  try {
+    const AreaKind kind = WalkTrack(data, address - kSoundBase, set);
+    owned.bytes.emplace(track, RunsOf(set));
+    owned.kinds.emplace(track, kind);
+    return true;
+  } catch (const Exception& error) {
+    failed.push_back({track, error.what()});
+    return false;
+  }
+}
+
+// A walk depends on the address alone, so a track listed at an address walked already
+// takes the first one's bytes and kind, or its refusal.
 void MapTracks(const std::vector<int>& addresses, ConstByteSpan data, OwnedBytes& owned,
                std::vector<FailedOwner>& failed) {
-  struct Walked {
-    int firstTrack;
-    bool failed;
-    std::string message;
-  };
-  std::map<int, Walked> walked;
+  std::map<int, int> firstTrackAt;
+  std::map<int, std::string> refusals;  // of the first tracks whose walk failed
   for (size_t i = 0; i < addresses.size(); ++i) {
     if (addresses[i] == 0) continue;
     const int track = static_cast<int>(i);
-    const auto [known, isNew] = walked.try_emplace(addresses[i], Walked{track, false, {}});
-    Walked& result = known->second;
-    if (!isNew) {
-      if (result.failed) {
-        failed.push_back({track, result.message});
-        continue;
-      }
-      owned.bytes.emplace(track, owned.bytes.at(result.firstTrack));
-      owned.kinds.emplace(track, owned.kinds.at(result.firstTrack));
+    const auto [first, isNew] = firstTrackAt.try_emplace(addresses[i], track);
+    if (isNew) {
+      if (!WalkOwner(data, addresses[i], track, owned, failed))
+        refusals.emplace(track, failed.back().message);
       continue;
     }
-    ByteSet set(data.size());
-    try {
-      const AreaKind kind = WalkTrack(data, addresses[i] - kSoundBase, set);
-      owned.bytes.emplace(track, RunsOf(set));
-      owned.kinds.emplace(track, kind);
-    } catch (const Exception& error) {
-      result.failed = true;
-      result.message = error.what();
-      failed.push_back({track, result.message});
+    const int from = first->second;
+    if (const auto refusal = refusals.find(from); refusal != refusals.end()) {
+      failed.push_back({track, refusal->second});
+      continue;
     }
+    owned.bytes.emplace(track, owned.bytes.at(from));
+    owned.kinds.emplace(track, owned.kinds.at(from));
   }
 }
 
