@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -219,23 +220,54 @@ bool LinkUnnamed(int fd, const std::string& name) {
   return ::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-// An unnamed file (O_TMPFILE) gets a name only once complete, so that not even SIGKILL
-// while writing leaves one behind. Returns the name given, or "" where the file system or a
-// missing /proc does not allow it (nothing was left then).
-std::string WriteUnnamed(const std::string& folder, const std::string& path, std::string_view bytes,
-                         const Keep& keep, Durability durability,
-                         std::unique_ptr<PendingTemporary>& pending) {
-  Descriptor fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-  if (fd.get() < 0) return "";
-  const char* what = kCannotWrite;
-  if (!FillTemporary(fd.get(), bytes, keep, durability, &what)) throw FileError(path, what, errno);
+// The name a replacing save gives its complete copy for the instant before the rename: one
+// per target, so that a save of the same file later finds a copy that SIGKILL left in that
+// instant. "" where the target's name is too long to take the additions.
+std::string OwnTemporaryName(const std::string& target) {
+  const std::string name = "." + NameOf(target) + ".veltrano";
+  return name.size() > NAME_MAX ? "" : FolderOf(target) + "/" + name;
+}
+
+// Removes the copy under `name` if no save holds it: a save keeps its copy locked until
+// the rename, and the lock ends with the process however it ends.
+void RemoveIfAbandoned(const std::string& name) {
+  Descriptor fd(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return;
+  struct stat opened {}, named {};
+  // Still the same file: the name may have been renamed away and taken anew meanwhile.
+  if (::fstat(fd.get(), &opened) == 0 && ::lstat(name.c_str(), &named) == 0 &&
+      opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+    ::unlink(name.c_str());
+}
+
+// Links fd under name and registers the name for removal on a signal, with no signal
+// between: a name registered before its link could be another save's copy.
+bool LinkRegistered(int fd, const std::string& name, std::unique_ptr<PendingTemporary>& pending) {
+  const SignalsHeld held;
+  if (!LinkUnnamed(fd, name)) return false;
+  pending = std::make_unique<PendingTemporary>(name);
+  return true;
+}
+
+// Names the complete unnamed file fd (O_TMPFILE), locked, for the rename over target: under
+// the target's own temporary name, or a random one while another save holds that. Returns
+// the name, or "" where a missing /proc does not allow it (nothing was left then).
+std::string NameUnnamed(int fd, const std::string& target,
+                        std::unique_ptr<PendingTemporary>& pending) {
+  if (::flock(fd, LOCK_EX) != 0) return "";
+  if (const std::string own = OwnTemporaryName(target); !own.empty()) {
+    if (LinkRegistered(fd, own, pending)) return own;
+    if (errno == EEXIST) {
+      RemoveIfAbandoned(own);
+      if (LinkRegistered(fd, own, pending)) return own;
+    }
+  }
+  const std::string folder = FolderOf(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = RandomTemporaryName(folder);
-    pending = std::make_unique<PendingTemporary>(name);
-    if (LinkUnnamed(fd.get(), name)) return name;
+    if (LinkRegistered(fd, name, pending)) return name;
     if (errno != EEXIST) break;
   }
-  pending.reset();
   return "";
 }
 
@@ -278,14 +310,27 @@ void ReplaceViaTemporary(const std::string& target, const std::string& path, std
                          const Keep& keep, Durability durability) {
   const std::string folder = FolderOf(target);
   std::unique_ptr<PendingTemporary> pending;
-  std::string temp = WriteUnnamed(folder, path, bytes, keep, durability, pending);
-  if (temp.empty()) temp = WriteNamed(folder, path, bytes, keep, durability, pending);
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    throw FileError(path, kCannotCreate, error);
+  // An unnamed file gets a name only once complete, so that not even SIGKILL while writing
+  // leaves one behind. It stays open until the rename: its lock marks it as in progress.
+  Descriptor unnamed(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  std::string temp;
+  if (unnamed.get() >= 0) {
+    const char* what = kCannotWrite;
+    if (!FillTemporary(unnamed.get(), bytes, keep, durability, &what))
+      throw FileError(path, what, errno);
+    temp = NameUnnamed(unnamed.get(), target, pending);
   }
-  pending.reset();
+  if (temp.empty()) temp = WriteNamed(folder, path, bytes, keep, durability, pending);
+  {
+    // A signal waits for the rename's end: the name it would remove may then be another's.
+    const SignalsHeld held;
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+      const int error = errno;
+      ::unlink(temp.c_str());
+      throw FileError(path, kCannotCreate, error);
+    }
+    pending.reset();
+  }
   if (durability == Durability::Immediate) SyncFolder(folder, path);
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -288,10 +289,9 @@ bool FolderOffersUnnamedFiles(const std::string& folder) {
 }
 
 // Saves of 1 MiB, alternately all 'a' and all 'b', in a child that `signal` ends after
-// `delay`; returns the folder's entries afterwards and whether the target is whole.
-std::pair<std::vector<std::string>, bool> InterruptedSaves(int signal,
+// `delay`, in dir; returns the folder's entries afterwards and whether the target is whole.
+std::pair<std::vector<std::string>, bool> InterruptedSaves(const TempDir& dir, int signal,
                                                            std::chrono::microseconds delay) {
-  TempDir dir;
   const std::string path = dir / "game.nes";
   constexpr size_t kSize = 1 << 20;
   test::WriteFileText(path, std::string(kSize, 'a'));
@@ -317,7 +317,9 @@ std::pair<std::vector<std::string>, bool> InterruptedSaves(int signal,
 TEST(CarefulSaving, AnInterruptedSaveLeavesOnlyTheWholeTarget) {
   for (int signal : {SIGINT, SIGTERM, SIGHUP})
     for (int trial = 0; trial < 5; ++trial) {
-      const auto [entries, whole] = InterruptedSaves(signal, std::chrono::milliseconds(3 * trial));
+      const TempDir dir;
+      const auto [entries, whole] =
+          InterruptedSaves(dir, signal, std::chrono::milliseconds(3 * trial));
       EXPECT_EQ(entries, std::vector<std::string>{"game.nes"}) << signal << " " << trial;
       EXPECT_TRUE(whole) << signal << " " << trial;
     }
@@ -325,17 +327,50 @@ TEST(CarefulSaving, AnInterruptedSaveLeavesOnlyTheWholeTarget) {
 
 // SIGKILL reaches no handler: the unnamed temporary file vanishes with the process, except
 // in the two calls between giving it its name and renaming it over the target, where one
-// whole copy may stay. The target itself is never torn.
-TEST(CarefulSaving, AKilledSaveLeavesTheTargetWhole) {
+// whole copy may stay. The target itself is never torn, and its next save removes the copy.
+TEST(CarefulSaving, AKilledSaveLeavesTheTargetWholeAndItsNextSaveLeavesNothingElse) {
   TempDir probe;
   if (!FolderOffersUnnamedFiles(probe.path())) GTEST_SKIP() << "no unnamed temporary files here";
   int leftovers = 0;
   for (int trial = 0; trial < 5; ++trial) {
-    const auto [entries, whole] = InterruptedSaves(SIGKILL, std::chrono::milliseconds(3 * trial));
+    const TempDir dir;
+    const auto [entries, whole] = InterruptedSaves(dir, SIGKILL, std::chrono::milliseconds(3 * trial));
     EXPECT_TRUE(whole) << trial;
     leftovers += static_cast<int>(entries.size()) - 1;
+    WriteFileReplacing(dir / "game.nes", std::string_view("next"));
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"game.nes"}) << trial;
   }
   EXPECT_LE(leftovers, 1);
+}
+
+// A save names its complete copy ".NAME.veltrano" for the rename and holds a lock on it
+// until then: a copy nobody holds is what a killed save left, one that is held belongs to a
+// save in progress, which the second save leaves alone.
+TEST(CarefulSaving, TheTargetsTemporaryNameIsTakenOverOnlyFromAKilledSave) {
+  TempDir probe;
+  if (!FolderOffersUnnamedFiles(probe.path())) GTEST_SKIP() << "no unnamed temporary files here";
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held" : "abandoned");
+    TempDir dir;
+    const std::string target = dir / "game.nes";
+    const std::string copy = dir / ".game.nes.veltrano";
+    test::WriteFileText(target, "old");
+    test::WriteFileText(copy, "copy");
+    const int fd = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    if (held) {
+      ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    }
+    WriteFileReplacing(target, std::string_view("new"));
+    ::close(fd);
+    EXPECT_EQ(test::ReadFileText(target), "new");
+    if (held) {
+      EXPECT_EQ(dir.Entries(), (std::vector<std::string>{".game.nes.veltrano", "game.nes"}));
+      EXPECT_EQ(test::ReadFileText(copy), "copy");
+    } else {
+      EXPECT_EQ(dir.Entries(), std::vector<std::string>{"game.nes"});
+    }
+  }
 }
 
 TEST(CarefulSaving, DeferredSavesReplaceAsWholeAndOneSyncMakesThemDurable) {
