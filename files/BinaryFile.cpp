@@ -240,32 +240,22 @@ void RemoveIfAbandoned(const std::string& name) {
     ::unlink(name.c_str());
 }
 
-// Links fd under name and registers the name for removal on a signal, with no signal
-// between: a name registered before its link could be another save's copy.
-bool LinkRegistered(int fd, const std::string& name, std::unique_ptr<PendingTemporary>& pending) {
-  const SignalsHeld held;
-  if (!LinkUnnamed(fd, name)) return false;
-  pending = std::make_unique<PendingTemporary>(name);
-  return true;
-}
-
 // Names the complete unnamed file fd (O_TMPFILE), locked, for the rename over target: under
 // the target's own temporary name, or a random one while another save holds that. Returns
 // the name, or "" where a missing /proc does not allow it (nothing was left then).
-std::string NameUnnamed(int fd, const std::string& target,
-                        std::unique_ptr<PendingTemporary>& pending) {
+std::string NameUnnamed(int fd, const std::string& target) {
   if (::flock(fd, LOCK_EX) != 0) return "";
   if (const std::string own = OwnTemporaryName(target); !own.empty()) {
-    if (LinkRegistered(fd, own, pending)) return own;
+    if (LinkUnnamed(fd, own)) return own;
     if (errno == EEXIST) {
       RemoveIfAbandoned(own);
-      if (LinkRegistered(fd, own, pending)) return own;
+      if (LinkUnnamed(fd, own)) return own;
     }
   }
   const std::string folder = FolderOf(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = RandomTemporaryName(folder);
-    if (LinkRegistered(fd, name, pending)) return name;
+    if (LinkUnnamed(fd, name)) return name;
     if (errno != EEXIST) break;
   }
   return "";
@@ -306,29 +296,41 @@ bool CreateWhole(const std::string& target, const std::string& path, std::string
   return true;
 }
 
+void RenameOver(const std::string& temp, const std::string& target, const std::string& path) {
+  if (::rename(temp.c_str(), target.c_str()) == 0) return;
+  const int error = errno;
+  ::unlink(temp.c_str());
+  throw FileError(path, kCannotCreate, error);
+}
+
+// An unnamed file gets a name only once complete, and from then until the rename signals
+// wait: only SIGKILL can leave the name behind (see OwnTemporaryName). The file stays open
+// until the rename, its lock marking it as in progress. False where the file system or a
+// missing /proc allows no unnamed file (nothing was left then).
+bool ReplaceViaUnnamed(const std::string& folder, const std::string& target,
+                       const std::string& path, std::string_view bytes, const Keep& keep,
+                       Durability durability) {
+  Descriptor unnamed(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  if (unnamed.get() < 0) return false;
+  const char* what = kCannotWrite;
+  if (!FillTemporary(unnamed.get(), bytes, keep, durability, &what))
+    throw FileError(path, what, errno);
+  const SignalsHeld held;
+  const std::string temp = NameUnnamed(unnamed.get(), target);
+  if (temp.empty()) return false;
+  RenameOver(temp, target, path);
+  return true;
+}
+
 void ReplaceViaTemporary(const std::string& target, const std::string& path, std::string_view bytes,
                          const Keep& keep, Durability durability) {
   const std::string folder = FolderOf(target);
-  std::unique_ptr<PendingTemporary> pending;
-  // An unnamed file gets a name only once complete, so that not even SIGKILL while writing
-  // leaves one behind. It stays open until the rename: its lock marks it as in progress.
-  Descriptor unnamed(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-  std::string temp;
-  if (unnamed.get() >= 0) {
-    const char* what = kCannotWrite;
-    if (!FillTemporary(unnamed.get(), bytes, keep, durability, &what))
-      throw FileError(path, what, errno);
-    temp = NameUnnamed(unnamed.get(), target, pending);
-  }
-  if (temp.empty()) temp = WriteNamed(folder, path, bytes, keep, durability, pending);
-  {
-    // A signal waits for the rename's end: the name it would remove may then be another's.
+  if (!ReplaceViaUnnamed(folder, target, path, bytes, keep, durability)) {
+    std::unique_ptr<PendingTemporary> pending;
+    const std::string temp = WriteNamed(folder, path, bytes, keep, durability, pending);
+    // The handler must not remove the name once the rename has freed it for another save.
     const SignalsHeld held;
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-      const int error = errno;
-      ::unlink(temp.c_str());
-      throw FileError(path, kCannotCreate, error);
-    }
+    RenameOver(temp, target, path);
     pending.reset();
   }
   if (durability == Durability::Immediate) SyncFolder(folder, path);
