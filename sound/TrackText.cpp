@@ -40,6 +40,15 @@ void UpperAsciiInPlace(std::string& text) {
   for (char& c : text) c = UpperAscii(c);
 }
 
+// How much the expansion of definitions may add to one file's text: far above any real file,
+// and what keeps a few lines that each double the one before from making gigabytes.
+constexpr size_t kMaxExpansionGrowth = size_t{64} << 20;
+
+Exception ExpansionTooLarge() {
+  return Exception("定義の展開でテキストが" + std::to_string(kMaxExpansionGrowth >> 20) +
+                   "MiBを超えて増えます");
+}
+
 }  // namespace
 
 void StripLine(std::string_view& text) {
@@ -143,9 +152,10 @@ std::uint8_t ReadByteField(std::string& text) {
   return ReadFront<std::uint8_t, std::uint8_t>(text, ReadByteField);
 }
 
-std::string ExpandDefinitions(std::string_view text) {
+std::string ExpandDefinitions(std::string_view text, size_t& room) {
+  const size_t size = text.size();
   std::string result;
-  result.reserve(text.size() + 1);
+  result.reserve(size + 1);
   std::string key;
   for (;;) {
     const std::string_view word = NextToken(text);
@@ -158,12 +168,18 @@ std::string ExpandDefinitions(std::string_view text) {
     key.assign(word);
     UpperAsciiInPlace(key);
     const auto found = definitionTable.find(key);
-    if (found == definitionTable.end())
+    if (found == definitionTable.end()) {
       result += word;
-    else
-      result += found->second;
+      continue;
+    }
+    // The growth of the line beyond the text read so far; the space before the first word,
+    // which the trim below removes, is none.
+    const size_t read = size - text.size();
+    if (result.size() - 1 + found->second.size() > read + room) throw ExpansionTooLarge();
+    result += found->second;
   }
   TrimLeftBlanks(result);
+  room -= std::min(room, result.size() > size ? result.size() - size : 0);
   return result;
 }
 
@@ -173,20 +189,24 @@ void PreprocessTrackText(Lines& lines) {
   size_t definitions = 0;
   for (const std::string& line : lines) definitions += line.find('=') != std::string::npos;
   definitionTable.reserve(definitionTable.size() + definitions);
-  for (std::string& line : lines) {
-    std::string_view text = line;
-    StripLine(text);
-    const size_t equals = text.find('=');
-    if (equals != std::string_view::npos && equals >= 1) {
-      std::string value = ExpandDefinitions(text.substr(equals + 1));
-      std::string name(text.substr(0, equals));
-      UpperAsciiInPlace(name);
-      definedShapes.set(ShapeOf(name));
-      definitionTable[std::move(name)] = std::move(value);
-      line.clear();
-      continue;
-    }
-    line = ExpandDefinitions(text);
+  size_t room = kMaxExpansionGrowth;
+  for (size_t n = 0; n < lines.size(); ++n) {
+    std::string& line = lines[n];
+    ReadingLine(currentTrackFileName, static_cast<int>(n) + 1, [&] {
+      std::string_view text = line;
+      StripLine(text);
+      const size_t equals = text.find('=');
+      if (equals != std::string_view::npos && equals >= 1) {
+        std::string value = ExpandDefinitions(text.substr(equals + 1), room);
+        std::string name(text.substr(0, equals));
+        UpperAsciiInPlace(name);
+        definedShapes.set(ShapeOf(name));
+        definitionTable[std::move(name)] = std::move(value);
+        line.clear();
+        return;
+      }
+      line = ExpandDefinitions(text, room);
+    });
   }
 }
 

@@ -19,8 +19,9 @@ void TrimLeftBlanks(std::string& text);
 void TrimRightBlanks(std::string& text);
 // Returns the next word and removes it, and the blanks after it, from the front.
 std::string NextToken(std::string& text);
-// Replaces every defined word by its value; stops at the first empty word.
-std::string ExpandDefinitions(std::string_view text);
+// Replaces every defined word by its value; stops at the first empty word. room is what the
+// file's text may still grow by, and shrinks by this text's growth; more is refused.
+std::string ExpandDefinitions(std::string_view text, size_t& room);
 // Prepares every line in place: strips it, turns a definition line into an empty
 // line (recording the definition), expands all others.
 void PreprocessTrackText(Lines& lines);

@@ -48,6 +48,39 @@ TEST(PreprocessTrackText, DefinitionsBelongToOneFile) {
   EXPECT_EQ(Prepared({"A"}), Lines{"A"});
 }
 
+// Definitions may make a file's text grow by 64 MiB: a value of 1 MiB + 1 bytes adds 1 MiB
+// at each use, so 64 uses are taken and the 65th (line 67) is refused, as is the first
+// doubling that passes the limit (line 26) when each definition doubles the one before.
+TEST(PreprocessTrackText, DefinitionsMayNotMakeTheTextGrowWithoutEnd) {
+  std::string value = "00";
+  for (int i = 1; i < 349526; ++i) value += " 00";
+  ASSERT_EQ(value.size(), (1u << 20) + 1);
+  const auto uses = [&](size_t count) {
+    Lines lines = {"#music", "V=" + value};
+    lines.insert(lines.end(), count, "V");
+    return lines;
+  };
+  Lines doubling = {"#music", "A=0 0"};
+  doubling.insert(doubling.end(), 40, "A=A A");
+  const struct {
+    const char* what;
+    Lines lines;
+    int failingLine;  // 0: none
+  } cases[] = {{"64 uses", uses(64), 0}, {"65 uses", uses(65), 67}, {"doubling", doubling, 26}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Lines lines = c.lines;
+    ClearDefinitionTable();
+    SetCurrentTrackFileName("big.txt");
+    const std::string message = test::ThrownBy([&] { PreprocessTrackText(lines); }).message;
+    if (c.failingLine == 0)
+      EXPECT_EQ(message, "");
+    else
+      EXPECT_EQ(message, "big.txt\r\n" + std::to_string(c.failingLine) +
+                             "行目\r\n定義の展開でテキストが64MiBを超えて増えます");
+  }
+}
+
 TEST(NextToken, TakesTheFrontWordAndTheBlanksBehindIt) {
   std::string text = "05  01\t80";
   EXPECT_EQ(NextToken(text), "05");
