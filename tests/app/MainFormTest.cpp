@@ -98,6 +98,7 @@ class MainFormTest : public QObject {
   void aWrittenTrackIsSavedWithTheWholeNsf();
   void writesKeptWithoutSavingAreSavedByALaterSave();
   void aFileWithoutHeaderIsToldAndNotSaved();
+  void anAssemblerErrorIsShownOnceAndNotSaved_data();
   void anAssemblerErrorIsShownOnceAndNotSaved();
 
  private:
@@ -508,14 +509,27 @@ void MainFormTest::aFileWithoutHeaderIsToldAndNotSaved() {
   QVERIFY(NsfImage() == ThreeKinds().image());
 }
 
+void MainFormTest::anAssemblerErrorIsShownOnceAndNotSaved_data() {
+  QTest::addColumn<QByteArray>("text");
+  QTest::addColumn<QString>("refusal");
+  QTest::newRow("label defined twice")
+      << QByteArray("#music\r\nL:\r\n\r\nL:\r\n")
+      << QStringLiteral("\r\n4行目\r\nラベル\"L\"が多重定義されています");
+  // Each definition doubles the last: without a limit, gigabytes and minutes.
+  QTest::newRow("definitions that double")
+      << QByteArray("#music\r\n") + QByteArray("0=0 51 0\r\n").repeated(40)
+      << QStringLiteral("\r\n24行目\r\n定義の展開でテキストが64MiBを超えて増えます");
+}
+
 void MainFormTest::anAssemblerErrorIsShownOnceAndNotSaved() {
+  QFETCH(QByteArray, text);
+  QFETCH(QString, refusal);
   load(ThreeKinds());
   dialogs_->forget();
-  const QString file = trackFile("dup.txt", "#music\r\nL:\r\n\r\nL:\r\n");
+  const QString file = trackFile("bad.txt", text.toStdString());
   dialogs_->answer(file);
   form1()->BtnWriteTrackClick();
-  QCOMPARE(messages_->errors,
-           QStringList{file + QStringLiteral("\r\n4行目\r\nラベル\"L\"が多重定義されています")});
+  QCOMPARE(messages_->errors, QStringList{file + refusal});
   QCOMPARE(messages_->messages, QStringList());
   QCOMPARE(dialogs_->shown, QStringList{"OpenDialog2"});
   // The window goes on: the next operation runs as usual.
