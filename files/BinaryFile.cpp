@@ -172,12 +172,16 @@ void RewriteInPlace(int fd, const std::string& path, std::string_view bytes,
     throw FileError(path, kCannotWrite, errno);
 }
 
+// A temporary copy that is not named after its target: this, then six random characters (as
+// mkstemp fills its template), so that both kinds read alike in a folder.
+constexpr const char* kRandomTemporaryPrefix = "/.veltrano-";
+
 std::string RandomTemporaryName(const std::string& folder) {
   static constexpr char kLetters[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   thread_local std::mt19937 generator{std::random_device{}()};
   std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
-  std::string name = folder + "/.veltrano-";
+  std::string name = folder + kRandomTemporaryPrefix;
   for (int i = 0; i < 6; ++i) name += kLetters[pick(generator)];
   return name;
 }
@@ -264,7 +268,7 @@ std::string NameUnnamed(int fd, const std::string& target) {
 std::string WriteNamed(const std::string& folder, const std::string& path, std::string_view bytes,
                        const Keep& keep, Durability durability,
                        std::unique_ptr<PendingTemporary>& pending) {
-  std::string name = folder + "/.veltrano-XXXXXX";
+  std::string name = folder + kRandomTemporaryPrefix + "XXXXXX";
   const SignalsHeld held;  // no signal between the creation and the registration
   Descriptor fd(::mkstemp(name.data()));
   if (fd.get() < 0) throw FileError(path, kCannotCreate, errno);
