@@ -44,6 +44,9 @@ void UpperAsciiInPlace(std::string& text) {
 // and what keeps a few lines that each double the one before from making gigabytes.
 constexpr size_t kMaxExpansionGrowth = size_t{64} << 20;
 
+// How much longer a text made from `read` bytes has become.
+size_t Growth(size_t made, size_t read) { return made > read ? made - read : 0; }
+
 Exception ExpansionTooLarge() {
   return Exception("定義の展開でテキストが" + std::to_string(kMaxExpansionGrowth >> 20) +
                    "MiBを超えて増えます");
@@ -172,14 +175,14 @@ std::string ExpandDefinitions(std::string_view text, size_t& room) {
       result += word;
       continue;
     }
-    // The growth of the line beyond the text read so far; the space before the first word,
-    // which the trim below removes, is none.
-    const size_t read = size - text.size();
-    if (result.size() - 1 + found->second.size() > read + room) throw ExpansionTooLarge();
+    // Checked before the value is added, which may be large; the space before the first
+    // word, which the trim below removes, is no growth.
+    if (Growth(result.size() - 1 + found->second.size(), size - text.size()) > room)
+      throw ExpansionTooLarge();
     result += found->second;
   }
   TrimLeftBlanks(result);
-  room -= std::min(room, result.size() > size ? result.size() - size : 0);
+  room -= std::min(room, Growth(result.size(), size));
   return result;
 }
 
