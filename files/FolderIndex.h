@@ -12,13 +12,19 @@ class FolderIndex {
  public:
   // As FindFileIgnoringCase: the path itself when it exists, else the entry of its folder
   // whose name matches it without regard to case (the first in byte order of several);
-  // the path itself when there is none. A folder is read at its first such lookup.
+  // the path itself when there is none. A folder is read at its first such lookup; after
+  // that its names answer without asking the system again.
   std::string Find(const std::string& path);
 
  private:
-  // Case-folded name -> the first entry in byte order with that folding.
-  using Names = std::unordered_map<std::string, std::string>;
-  const Names& NamesOf(const std::string& folder);
+  struct Spellings {
+    std::string first;     // in byte order
+    bool several = false;  // another entry folds to the same name
+  };
+  // Case-folded name -> the entries with that folding.
+  using Names = std::unordered_map<std::string, Spellings>;
+  const Names* IndexedNamesOf(const std::string& folder) const;
+  const Names& ReadNamesOf(const std::string& folder);
 
   std::map<std::string, Names> folders_;
 };
