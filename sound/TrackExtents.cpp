@@ -4,6 +4,7 @@
 #include <cassert>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -166,18 +167,17 @@ void MapDefinitions(ConstByteSpan image, ConstByteSpan data, OwnedBytes& owned,
   owned.kinds.emplace(kDefinitionsOwner, AreaKind::Definitions);
 }
 
-// False when the walk failed; its refusal is then the last of `failed`.
-bool WalkOwner(ConstByteSpan data, int address, int track, OwnedBytes& owned,
-               std::vector<FailedOwner>& failed) {
+// The walk's refusal, or nothing once its bytes and kind are recorded as `track`'s.
+std::optional<std::string> WalkOwner(ConstByteSpan data, int address, int track,
+                                     OwnedBytes& owned) {
   ByteSet set(data.size());
   try {
     const AreaKind kind = WalkTrack(data, address - kSoundBase, set);
     owned.bytes.emplace(track, RunsOf(set));
     owned.kinds.emplace(track, kind);
-    return true;
+    return std::nullopt;
   } catch (const Exception& error) {
-    failed.push_back({track, error.what()});
-    return false;
+    return error.what();
   }
 }
 
@@ -192,8 +192,10 @@ void MapTracks(const std::vector<int>& addresses, ConstByteSpan data, OwnedBytes
     const int track = static_cast<int>(i);
     const auto [first, isNew] = firstTrackAt.try_emplace(addresses[i], track);
     if (isNew) {
-      if (!WalkOwner(data, addresses[i], track, owned, failed))
-        refusals.emplace(track, failed.back().message);
+      if (auto refusal = WalkOwner(data, addresses[i], track, owned)) {
+        failed.push_back({track, *refusal});
+        refusals.emplace(track, std::move(*refusal));
+      }
       continue;
     }
     const int from = first->second;
