@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_DIR  ?= build-fuzz
 FUZZ_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14
 
-.PHONY: setup build test test-release test-asan test-fuzz fuzz run screenshot bench example clean
+.PHONY: setup build test check-format test-release test-asan test-fuzz fuzz run screenshot bench example clean
 
 setup:
 	@scripts/bootstrap
@@ -34,7 +34,11 @@ test-fuzz: setup
 fuzz: setup
 	FUZZ_BUILD_DIR=$(FUZZ_DIR) scripts/fuzz
 
-test: test-release test-fuzz test-asan
+# Every C++ file as .clang-format lays it out (scripts/check-format --fix formats them).
+check-format: setup
+	scripts/check-format
+
+test: check-format test-release test-fuzz test-asan
 
 # Starts the desktop application; without a display it says so in one line.
 run: build
