@@ -123,7 +123,7 @@ test::TestNsf LaidOutImage(int count, bool soundEffectsOnly) {
   test::TestNsf nsf(kSize);
   for (size_t i = kNsfHeaderSize; i < kSize; ++i)
     nsf.image()[i] = static_cast<std::uint8_t>(i * 13 + 7);
-  const int table = kSoundBase + (kTrackTableOffset - kNsfHeaderSize) + 2 * count;
+  const int table = TrackTableEndAddress(count);
   int pos = table - kSoundBase + kModDefSize * kDefinitions;
   std::mt19937 random(1);
   std::vector<int> addresses;
