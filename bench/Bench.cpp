@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "sound/NsfHeader.h"
 #include "sound/Numbers.h"
 #include "sound/TrackTable.h"
 #include "support/TestNsf.h"
@@ -143,7 +144,7 @@ test::TestNsf LaidOutImage(int count, bool soundEffectsOnly) {
     pos += static_cast<int>(track.size());
   }
   nsf.Table(table, addresses);
-  nsf.image()[kSongCountOffset] = static_cast<std::uint8_t>(count);
+  nsf.image()[kNsfSongCount.offset] = static_cast<std::uint8_t>(count);
   return nsf;
 }
 

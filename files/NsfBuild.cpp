@@ -10,6 +10,7 @@
 #include "files/TrackList.h"
 #include "sound/Errors.h"
 #include "sound/Messages.h"
+#include "sound/NsfHeader.h"
 #include "sound/TrackTable.h"
 
 namespace veltrano {
@@ -58,7 +59,7 @@ void BuildNsf(const TrackList& list) {
   pos +=
       EncodeModDefs(modDefFile, pos, data.first(std::min<size_t>(data.size(), kSoundWindowSize)));
   for (int d = 0; d < count; ++d) pos += PlaceTrack(image, d, pos, list.trackFiles[d], folders);
-  image[kSongCountOffset] = static_cast<std::uint8_t>(count);
+  image[kNsfSongCount.offset] = static_cast<std::uint8_t>(count);
 }
 
 void SaveBuildImage(const std::string& path) { WriteFileReplacing(path, BuildImage()); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "sound/MusicCode.h"
+#include "sound/NsfHeader.h"
 #include "sound/SoundEffectCode.h"
 #include "sound/TrackTable.h"
 
@@ -170,7 +171,7 @@ GeneratedImage GenerateImage(test::Choices& input) {
   if (modDefs == 15) modDefs = input.Below(kModDefNumbers);
   const std::uint8_t fill = input.Byte();
   Bytes image(static_cast<size_t>(kTrackTableOffset + 2 * count), fill);
-  image[kSongCountOffset] = static_cast<std::uint8_t>(count);
+  image[kNsfSongCount.offset] = static_cast<std::uint8_t>(count);
   WriteTrackCount(image, count);
   const int tableAddress = TrackTableEndAddress(count);
   WriteModDefTableAddress(image, tableAddress);
