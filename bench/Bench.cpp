@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "sound/NsfHeader.h"
 #include "sound/Numbers.h"
 #include "sound/TrackTable.h"
 #include "support/TestNsf.h"
@@ -123,7 +124,7 @@ test::TestNsf LaidOutImage(int count, bool soundEffectsOnly) {
   test::TestNsf nsf(kSize);
   for (size_t i = kNsfHeaderSize; i < kSize; ++i)
     nsf.image()[i] = static_cast<std::uint8_t>(i * 13 + 7);
-  const int table = kSoundBase + (kTrackTableOffset - kNsfHeaderSize) + 2 * count;
+  const int table = TrackTableEndAddress(count);
   int pos = table - kSoundBase + kModDefSize * kDefinitions;
   std::mt19937 random(1);
   std::vector<int> addresses;
@@ -143,7 +144,7 @@ test::TestNsf LaidOutImage(int count, bool soundEffectsOnly) {
     pos += static_cast<int>(track.size());
   }
   nsf.Table(table, addresses);
-  nsf.image()[kSongCountOffset] = static_cast<std::uint8_t>(count);
+  nsf.image()[kNsfSongCount.offset] = static_cast<std::uint8_t>(count);
   return nsf;
 }
 

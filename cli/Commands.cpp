@@ -10,9 +10,9 @@
 #include "cli/Terminal.h"
 #include "files/NsfFile.h"
 #include "files/Operations.h"
-#include "files/RomWrite.h"
 #include "play/WavRender.h"
 #include "sound/Messages.h"
+#include "sound/RomLayout.h"
 
 namespace veltrano::cli {
 

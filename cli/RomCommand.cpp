@@ -2,7 +2,7 @@
 
 #include "cli/CommandImpl.h"
 #include "files/Operations.h"
-#include "files/RomWrite.h"
+#include "sound/RomLayout.h"
 
 namespace veltrano::cli {
 

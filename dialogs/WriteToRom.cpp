@@ -6,8 +6,8 @@
 #include <QSettings>
 
 #include "files/Operations.h"
-#include "files/RomWrite.h"
 #include "sound/Messages.h"
+#include "sound/RomLayout.h"
 #include "widgets/Controls.h"
 #include "widgets/Prompts.h"
 

@@ -8,6 +8,7 @@
 #include "files/TextFile.h"
 #include "files/TrackFiles.h"
 #include "sound/Errors.h"
+#include "sound/ListFile.h"
 #include "sound/ModDefs.h"
 #include "sound/Numbers.h"
 #include "sound/TrackKinds.h"
@@ -42,12 +43,12 @@ bool ExportAllTracks(const std::string& folder) {
   const std::vector<int> addresses = ScanTrackTable(image);
   const int tracks = std::min(ListedTrackCount(), static_cast<int>(addresses.size()));
   CheckListablePath(modDefFile);
-  Lines list = {"moddef=" + modDefFile};
+  ListFile list{modDefFile, {}};
   for (int i = 0; i < tracks; ++i) {
     const std::string listed =
         JoinPath(folder, TrackBaseName(i)) + InfoOf(GetTrackKind(image, i)).listSuffix;
     CheckListablePath(listed);
-    list.push_back("track" + Hex2(i) + "=" + listed);
+    list.trackFiles.push_back(listed);
   }
   Lines modDefLines;
   const bool modDefsMade = ModDefLines(image, modDefLines);
@@ -57,7 +58,7 @@ bool ExportAllTracks(const std::string& folder) {
   ClearModDefUsedFlags();
   for (int i = 0; i < tracks; ++i)
     DecodeTrack(addresses[i] - kSoundBase, JoinPath(folder, TrackBaseName(i)), SoundData(image));
-  WriteTextLines(ExportListFileName(folder), list);
+  WriteTextLines(ExportListFileName(folder), ListFileLines(list));
   // A refused table writes no definition file, and one left by an earlier export is not
   // this run's to change. The unused numbers are known only once every track has been
   // decoded; the lines are still in memory, so the file is written again whole rather than

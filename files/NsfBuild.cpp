@@ -10,6 +10,7 @@
 #include "files/TrackList.h"
 #include "sound/Errors.h"
 #include "sound/Messages.h"
+#include "sound/NsfHeader.h"
 #include "sound/TrackTable.h"
 
 namespace veltrano {
@@ -20,16 +21,10 @@ namespace {
 // addresses inside its byte-code are right; only the bytes it writes are copied.
 std::array<std::uint8_t, kSoundWindowSize> workBuffer{};
 
-void PutWord(Bytes& image, int fileOffset, int value) {
-  image.at(static_cast<size_t>(fileOffset)) = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-  image.at(static_cast<size_t>(fileOffset + 1)) = static_cast<std::uint8_t>(value & 0xFF);
-}
-
 // Assembles one track at pos and places it in the image; returns its length.
 int PlaceTrack(Bytes& image, int d, int pos, const std::string& listedName, FolderIndex& folders) {
   const std::string fileName = folders.Find(listedName);
-  const int addressOffset = kTrackTableOffset + 2 * d;
-  PutWord(image, addressOffset, pos + kSoundBase);
+  WriteTrackAddress(image, d, pos + kSoundBase);
   const int length = EncodeTrack(fileName, pos, workBuffer);
   const long end = static_cast<long>(pos) + length;
   if (end > static_cast<long>(image.size()) - kNsfHeaderSize || end > kSoundWindowSize)
@@ -37,7 +32,7 @@ int PlaceTrack(Bytes& image, int d, int pos, const std::string& listedName, Fold
   if (length > 0)
     std::copy(workBuffer.begin() + pos, workBuffer.begin() + end,
               image.begin() + FileOffsetOfDataOffset(pos));
-  if (length == 0) PutWord(image, addressOffset, 0);
+  if (length == 0) WriteTrackAddress(image, d, 0);
   if (length < 0) throw Exception(AtFile(fileName, kMsgInvalidTrackFile));
   return length;
 }
@@ -48,13 +43,13 @@ void BuildNsf(const TrackList& list) {
   if (!IsUsableTrackList(list)) throw Exception(TrackListMessage(list, kMsgNoTrackList));
   Bytes& image = BuildImage();
   const int count = static_cast<int>(list.trackFiles.size());
-  const int tableAddress = kSoundBase + (kTrackTableOffset - kNsfHeaderSize) + 2 * count;
+  const int tableAddress = TrackTableEndAddress(count);
   // The table of the list's tracks is what does not fit.
   if (FileOffsetOfAddress(tableAddress) > static_cast<int>(image.size()))
     throw Exception(TrackListMessage(list, kMsgSizeOver));
 
-  image[kTrackCountOffset] = static_cast<std::uint8_t>(count);
-  PutWord(image, kModDefAddressOffset, tableAddress);
+  WriteTrackCount(image, count);
+  WriteModDefTableAddress(image, tableAddress);
   // Each folder of the list is read once, however many of its names need the lookup.
   FolderIndex folders;
   const std::string modDefFile = folders.Find(list.modDefFile);
@@ -64,7 +59,7 @@ void BuildNsf(const TrackList& list) {
   pos +=
       EncodeModDefs(modDefFile, pos, data.first(std::min<size_t>(data.size(), kSoundWindowSize)));
   for (int d = 0; d < count; ++d) pos += PlaceTrack(image, d, pos, list.trackFiles[d], folders);
-  image[kSongCountOffset] = static_cast<std::uint8_t>(count);
+  image[kNsfSongCount.offset] = static_cast<std::uint8_t>(count);
 }
 
 void SaveBuildImage(const std::string& path) { WriteFileReplacing(path, BuildImage()); }

@@ -9,6 +9,7 @@
 #include "sound/Errors.h"
 #include "sound/Messages.h"
 #include "sound/ModDefs.h"
+#include "sound/RomLayout.h"
 #include "sound/TrackExtents.h"
 #include "sound/TrackTable.h"
 

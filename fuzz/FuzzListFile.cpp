@@ -9,6 +9,7 @@
 #include "files/NsfFile.h"
 #include "files/TextFile.h"
 #include "sound/Errors.h"
+#include "sound/ListFile.h"
 #include "sound/RockmanNsfConst.h"
 
 namespace {
@@ -50,7 +51,7 @@ bool NamesStayInFolder(const TrackList& list) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   static const std::string folder = MakeTrackFiles();
   const std::string text(reinterpret_cast<const char*>(data), size);
-  TrackList list = ParseTrackList(SplitTextLines(Cp932ToUtf8(text)));
+  TrackList list{ParseListFile(SplitTextLines(Cp932ToUtf8(text)))};
   if (!IsUsableTrackList(list) || !NamesStayInFolder(list)) return 0;
   list.modDefFile = folder + list.modDefFile;
   for (std::string& name : list.trackFiles) name = folder + name;

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     // The build starts from the loaded image: every byte it owes is spoilt first, so that
     // only a build that writes them all gives the image back.
     Bytes& built = BuildImage();
-    built[kSongCountOffset] = static_cast<std::uint8_t>(~image[kSongCountOffset]);
+    built[kNsfSongCount.offset] = static_cast<std::uint8_t>(~image[kNsfSongCount.offset]);
     for (size_t i = kTrackCountOffset; i < generated.builtEnd; ++i)
       built[i] = static_cast<std::uint8_t>(~image[i]);
     BuildNsf(ReadTrackList(ExportListFileName(folder)));

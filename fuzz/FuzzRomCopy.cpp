@@ -5,6 +5,7 @@
 #include "files/NsfFile.h"
 #include "files/RomWrite.h"
 #include "sound/Errors.h"
+#include "sound/RomLayout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   using namespace veltrano;

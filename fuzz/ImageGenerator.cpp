@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "sound/MusicCode.h"
+#include "sound/NsfHeader.h"
 #include "sound/SoundEffectCode.h"
+#include "sound/TrackTable.h"
 
 namespace veltrano::fuzz {
 
@@ -154,11 +156,6 @@ Bytes SoundEffectTrack(test::Choices& input, int startOffset) {
   return track.Resolve();
 }
 
-void PutWord(Bytes& image, size_t at, int value) {
-  image[at] = static_cast<std::uint8_t>(value >> 8);
-  image[at + 1] = static_cast<std::uint8_t>(value);
-}
-
 }  // namespace
 
 Bytes GenerateTrack(test::Choices& input, TrackShape shape, int startOffset) {
@@ -174,21 +171,20 @@ GeneratedImage GenerateImage(test::Choices& input) {
   if (modDefs == 15) modDefs = input.Below(kModDefNumbers);
   const std::uint8_t fill = input.Byte();
   Bytes image(static_cast<size_t>(kTrackTableOffset + 2 * count), fill);
-  image[kSongCountOffset] = static_cast<std::uint8_t>(count);
-  image[kTrackCountOffset] = static_cast<std::uint8_t>(count);
-  const int tableAddress = kSoundBase + kTrackTableOffset - kNsfHeaderSize + 2 * count;
-  PutWord(image, kModDefAddressOffset, tableAddress);
+  image[kNsfSongCount.offset] = static_cast<std::uint8_t>(count);
+  WriteTrackCount(image, count);
+  const int tableAddress = TrackTableEndAddress(count);
+  WriteModDefTableAddress(image, tableAddress);
   for (int i = 0; i < modDefs * kModDefSize; ++i) image.push_back(input.Byte());
   for (int i = 0; i < count; ++i) {
     const int kind = i == 0 ? input.Below(2)
                             : input.Below(3);  // a null first track would refuse the definitions
-    const size_t entry = static_cast<size_t>(kTrackTableOffset + 2 * i);
     if (kind == 2) {
-      PutWord(image, entry, 0);
+      WriteTrackAddress(image, i, 0);
       continue;
     }
     const int offset = static_cast<int>(image.size()) - kNsfHeaderSize;
-    PutWord(image, entry, kSoundBase + offset);
+    WriteTrackAddress(image, i, kSoundBase + offset);
     const Bytes track =
         GenerateTrack(input, kind == 0 ? TrackShape::Music : TrackShape::SoundEffect, offset);
     image.insert(image.end(), track.begin(), track.end());

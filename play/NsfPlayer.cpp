@@ -9,6 +9,7 @@
 
 #include "play/PlayMessages.h"
 #include "sound/Errors.h"
+#include "sound/NsfHeader.h"
 
 namespace veltrano {
 
@@ -30,8 +31,8 @@ std::string SongOutOfRangeMessage(int songCount) {
 }
 
 int SongCountOf(ConstByteSpan image) {
-  if (image.size() <= static_cast<size_t>(kSongCountOffset)) return 0;
-  return image[kSongCountOffset];
+  if (image.size() <= static_cast<size_t>(kNsfSongCount.offset)) return 0;
+  return image[kNsfSongCount.offset];
 }
 
 NsfPlayer::NsfPlayer(ConstByteSpan image) : songCount_(SongCountOf(image)) {

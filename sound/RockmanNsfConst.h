@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "sound/NsfHeader.h"
+
 namespace veltrano {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -14,12 +16,10 @@ using ConstByteSpan = std::span<const std::uint8_t>;
 using Lines = std::vector<std::string>;
 
 // Address A of the sound data lies at file offset A - kSoundBase + kNsfHeaderSize.
-inline constexpr int kNsfHeaderSize = 0x80;
 inline constexpr int kSoundBase = 0x8000;
 inline constexpr int kSoundWindowSize = 0x8000;  // $8000-$FFFF
 
-// File offsets of the header byte and the track table.
-inline constexpr int kSongCountOffset = 0x006;
+// File offsets of the track table.
 inline constexpr int kTrackCountOffset = 0xAC0;
 inline constexpr int kModDefAddressOffset = 0xAC1;
 inline constexpr int kTrackTableOffset = 0xAC3;

@@ -254,7 +254,7 @@ std::vector<AreaRange> GapsBetween(const std::vector<AreaRange>& ranges) {
 }
 
 int TrackTableEnd(ConstByteSpan image) {
-  return kSoundBase + kTrackTableOffset - kNsfHeaderSize + 2 * ReadTrackCount(image);
+  return TrackTableEndAddress(ReadTrackCount(image));
 }
 
 std::string OwnerName(int owner) {

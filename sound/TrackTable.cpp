@@ -1,5 +1,7 @@
 #include "sound/TrackTable.h"
 
+#include <stdexcept>
+
 #include "sound/Errors.h"
 #include "sound/Messages.h"
 #include "sound/Numbers.h"
@@ -20,6 +22,16 @@ int ByteAt(ConstByteSpan image, int fileOffset) {
 
 int WordAt(ConstByteSpan image, int fileOffset) {
   return ByteAt(image, fileOffset) * 256 + ByteAt(image, fileOffset + 1);
+}
+
+void PutByte(ByteSpan image, int fileOffset, int value) {
+  if (!Holds(image, fileOffset)) throw std::out_of_range("track table write outside the image");
+  image[static_cast<size_t>(fileOffset)] = static_cast<std::uint8_t>(value & 0xFF);
+}
+
+void PutWord(ByteSpan image, int fileOffset, int value) {
+  PutByte(image, fileOffset, value >> 8);
+  PutByte(image, fileOffset + 1, value);
 }
 
 bool EndsScan(int address) { return address != 0 && address < kSoundBase; }
@@ -54,6 +66,16 @@ std::vector<int> ScanTrackTable(ConstByteSpan image) {
     addresses.push_back(address);
   }
   return addresses;
+}
+
+void WriteTrackCount(ByteSpan image, int count) { PutByte(image, kTrackCountOffset, count); }
+
+void WriteModDefTableAddress(ByteSpan image, int address) {
+  PutWord(image, kModDefAddressOffset, address);
+}
+
+void WriteTrackAddress(ByteSpan image, int i, int address) {
+  PutWord(image, kTrackTableOffset + 2 * i, address);
 }
 
 void RefuseNsf(const std::string& reason) {

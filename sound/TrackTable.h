@@ -1,6 +1,6 @@
 #pragma once
-// The track table of an NSF image (whole file, header included). Every read stays
-// inside the image: one that would not throws InvalidNsfException.
+// The track table of an NSF image (whole file, header included). Every read and write
+// stays inside the image: a read that would not throws InvalidNsfException.
 
 #include <string>
 #include <vector>
@@ -8,6 +8,11 @@
 #include "sound/RockmanNsfConst.h"
 
 namespace veltrano {
+
+// The address just behind a table of count entries, where a build puts the definitions.
+constexpr int TrackTableEndAddress(int count) {
+  return kSoundBase + (kTrackTableOffset - kNsfHeaderSize) + 2 * count;
+}
 
 int ReadTrackCount(ConstByteSpan image);
 // Big-endian address of track i; no check of i against the count.
@@ -19,6 +24,12 @@ int ModDefCount(ConstByteSpan image);
 // The listed track addresses in table order; the scan stops at the first address
 // that is neither 0 nor $8000 or above.
 std::vector<int> ScanTrackTable(ConstByteSpan image);
+
+// The table's parts, written as the reads above take them. A write outside the image
+// throws std::out_of_range: a writer measures the image before it writes the table.
+void WriteTrackCount(ByteSpan image, int count);
+void WriteModDefTableAddress(ByteSpan image, int address);
+void WriteTrackAddress(ByteSpan image, int i, int address);
 
 // Refuses (InvalidNsfException, "正常なファイルではありません" and the reason on a second
 // line) an image too short for its track count and listed addresses, or with a listed

@@ -27,7 +27,7 @@
 #include "dialogs/WriteAllTracksForm.h"
 #include "dialogs/WriteToRom.h"
 #include "files/NsfFile.h"
-#include "files/RomWrite.h"
+#include "sound/RomLayout.h"
 #include "support/GuiTest.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"

@@ -41,7 +41,7 @@ TestNsf LaidOutNsf(size_t size, int definitions,
     pos += static_cast<int>(track.size());
   }
   nsf.Table(table, addresses);
-  nsf.image()[kSongCountOffset] = static_cast<std::uint8_t>(count);
+  nsf.image()[kNsfSongCount.offset] = static_cast<std::uint8_t>(count);
   return nsf;
 }
 

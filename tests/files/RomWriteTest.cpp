@@ -4,6 +4,7 @@
 #include "files/NsfFile.h"
 #include "files/RomWrite.h"
 #include "sound/Errors.h"
+#include "sound/RomLayout.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
 

@@ -90,9 +90,9 @@ TEST(NsfPlayer, BytesTheEmulatorCannotOpenAreRefused) {
 TEST(NsfPlayer, SongCountIsTheHeaderByte) {
   EXPECT_EQ(SongCountOf(ToneBySong({1, 2, 3, 4, 5}).image()), 5);
   Bytes image = ToneBySong({1}).image();
-  image[kSongCountOffset] = 0xFF;
+  image[kNsfSongCount.offset] = 0xFF;
   EXPECT_EQ(SongCountOf(image), 255);
-  EXPECT_EQ(SongCountOf(Bytes(kSongCountOffset, 'N')), 0);
+  EXPECT_EQ(SongCountOf(Bytes(kNsfSongCount.offset, 'N')), 0);
 }
 
 TEST(NsfPlayer, MutingSquare1SilencesTheToneAndOtherVoicesLeaveIt) {

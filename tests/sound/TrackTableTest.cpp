@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "sound/Errors.h"
 #include "sound/TrackTable.h"
 #include "support/TestNsf.h"
@@ -47,6 +49,26 @@ TEST(ModDefCount, IsTheDistanceToTrackZeroInRecordsTruncatedTowardZero) {
     nsf.Table(c.table, {c.track0});
     EXPECT_EQ(ModDefTableAddress(nsf.image()), c.table);
     EXPECT_EQ(ModDefCount(nsf.image()), c.count) << std::hex << c.table << " " << c.track0;
+  }
+}
+
+// What a build writes is what every later load reads, and a write past the image's end
+// throws rather than land outside it.
+TEST(WriteTrackAddress, ReadsBackAndNeverWritesPastTheImage) {
+  const std::vector<int> cases[] = {
+      {}, {0x8A45}, {0x8A49, 0, 0xFFFF}, std::vector<int>(kMaxTracks, 0x9234)};
+  for (const std::vector<int>& addresses : cases) {
+    const int count = static_cast<int>(addresses.size());
+    const int end = TrackTableEndAddress(count);
+    Bytes image(static_cast<size_t>(FileOffsetOfAddress(end)), 0xEE);
+    WriteTrackCount(image, count);
+    WriteModDefTableAddress(image, end);
+    for (int i = 0; i < count; ++i) WriteTrackAddress(image, i, addresses[i]);
+    EXPECT_EQ(ReadTrackCount(image), count);
+    EXPECT_EQ(ModDefTableAddress(image), end);
+    for (int i = 0; i < count; ++i) EXPECT_EQ(ReadTrackAddress(image, i), addresses[i]) << i;
+    EXPECT_THROW(WriteTrackAddress(image, count, 0x8000), std::out_of_range) << count;
+    EXPECT_EQ(image.size(), static_cast<size_t>(FileOffsetOfAddress(end)));
   }
 }
 

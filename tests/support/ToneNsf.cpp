@@ -1,5 +1,7 @@
 #include "support/ToneNsf.h"
 
+#include "sound/NsfHeader.h"
+
 namespace veltrano::test {
 
 namespace {
@@ -23,17 +25,13 @@ const std::vector<int> kPlayAndInitStart = {
 TestNsf WithProgram(const std::vector<int>& program, int songCount) {
   TestNsf nsf;
   Bytes& image = nsf.image();
-  image[0x05] = 1;  // version
-  image[kSongCountOffset] = static_cast<std::uint8_t>(songCount);
-  image[0x07] = 1;  // first song
-  const int words[][2] = {{0x08, kSoundBase},
-                          {0x0A, kInitAddress},
-                          {0x0C, kPlayAddress},
-                          {0x6E, 16666}};  // a 60 Hz play rate in microseconds
-  for (const auto& [offset, value] : words) {
-    image[static_cast<size_t>(offset)] = static_cast<std::uint8_t>(value);
-    image[static_cast<size_t>(offset) + 1] = static_cast<std::uint8_t>(value >> 8);
-  }
+  image[kNsfVersion.offset] = 1;
+  image[kNsfSongCount.offset] = static_cast<std::uint8_t>(songCount);
+  image[kNsfFirstSong.offset] = 1;
+  PutNsfWord(image, kNsfLoadAddress, kSoundBase);
+  PutNsfWord(image, kNsfInitAddress, kInitAddress);
+  PutNsfWord(image, kNsfPlayAddress, kPlayAddress);
+  PutNsfWord(image, kNsfNtscTick, 16666);  // a 60 Hz play rate in microseconds
   Bytes code;
   for (int b : program) code.push_back(static_cast<std::uint8_t>(b));
   nsf.At(kPlayAddress, code);

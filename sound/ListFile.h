@@ -1,0 +1,28 @@
+#pragma once
+// The lines of a list file, which names a modulation definition file and up to 255 track
+// files: "moddef=NAME" and "trackHH=NAME".
+
+#include <string>
+#include <vector>
+
+#include "sound/RockmanNsfConst.h"
+
+namespace veltrano {
+
+struct ListFile {
+  std::string modDefFile;               // the last "moddef" line's name, or empty
+  std::vector<std::string> trackFiles;  // the "track" lines' names, in line order
+  int firstExtraLine = 0;               // the line of the 256th "track" line, 0 when none
+
+  bool operator==(const ListFile&) const = default;
+};
+
+// Takes the lines of a list file by the reader's rules.
+ListFile ParseListFile(const Lines& lines);
+// The lines a list file is written with: the "moddef" line, then one "track" line per
+// track numbered from 00. At most 255 tracks.
+Lines ListFileLines(const ListFile& list);
+// 1 to 255 tracks and a definition file name.
+bool IsUsableTrackList(const ListFile& list);
+
+}  // namespace veltrano
