@@ -20,9 +20,4 @@ void Tracks(const Args& args, std::ostream& out) {
   }
 }
 
-void ModDefs(const Args& args, std::ostream& out) {
-  OpenNsfWithTracks(args[0], out);
-  Show(ExportModDefs(args.size() > 1 ? args[1] : ModDefFileName()), out);
-}
-
 }  // namespace veltrano::cli
