@@ -30,17 +30,11 @@ std::string FailedName(int owner) {
   return owner == kDefinitionsOwner ? "definitions" : "track " + Hex2(owner);
 }
 
-int TotalSize(const std::vector<AreaRange>& ranges, size_t minOwners) {
-  int total = 0;
-  for (const AreaRange& range : ranges)
-    if (range.owners.size() >= minOwners) total += range.size();
-  return total;
-}
-
 void PrintTotals(const SoundAreaMap& map, std::ostream& out) {
-  out << "used " << TotalSize(map.ranges, 1) << " bytes, " << TotalSize(map.ranges, 2)
-      << " of them shared; free " << TotalSize(map.gaps, 0) << " bytes in " << map.gaps.size()
-      << " gap(s); " << map.failed.size() << " failed\n";
+  const SoundAreaMap::Totals totals = map.totals();
+  out << "used " << totals.used << " bytes, " << totals.shared << " of them shared; free "
+      << totals.free << " bytes in " << map.gaps.size() << " gap(s); " << map.failed.size()
+      << " failed\n";
   out << "data ends at $" << Hex4(map.dataEnd) << ": " << map.bytesLeft()
       << " bytes left up to $FFFF (image ends at $" << Hex4(map.imageEnd) << ")\n";
 }
