@@ -2,12 +2,10 @@
 #include <ostream>
 
 #include "cli/CommandImpl.h"
-#include "files/NsfFile.h"
 #include "files/Operations.h"
 #include "sound/Numbers.h"
 #include "sound/TrackExtents.h"
 #include "sound/TrackKinds.h"
-#include "sound/TrackTable.h"
 
 namespace veltrano::cli {
 
@@ -15,7 +13,7 @@ namespace {
 
 std::string OwnerName(int owner) {
   if (owner == kDefinitionsOwner) return "definitions";
-  return "track " + Hex2(owner) + " " + InfoOf(GetTrackKind(NsfImage(), owner)).cliWord;
+  return "track " + Hex2(owner) + " " + InfoOf(ListedTrackKind(owner)).cliWord;
 }
 
 // "free" for a gap; the owners joined by " + " where tracks share bytes.
@@ -45,7 +43,7 @@ void PrintTotals(const SoundAreaMap& map, std::ostream& out) {
 // when nothing lies between them.
 void Map(const Args& args, std::ostream& out) {
   Show(OpenNsf(args[0]), out);
-  const SoundAreaMap map = MapSoundArea(NsfImage());
+  const SoundAreaMap map = LoadedSoundMap();
   out << "start  end     size  owner\n";
   for (const AreaRange& row : map.Rows())
     out << "$" << Hex4(row.start) << "  $" << std::left << std::setw(5) << Hex4(row.end)

@@ -18,7 +18,15 @@ namespace {
 
 // Each track is assembled here at the offset it will have in the new NSF, so that the
 // addresses inside its byte-code are right; only the bytes it writes are copied.
-std::array<std::uint8_t, kSoundWindowSize> workBuffer{};
+struct BuildWork {
+  std::array<std::uint8_t, kSoundWindowSize> buffer{};
+};
+
+// Kept from build to build: a window of the whole sound area is too large for the stack.
+BuildWork& TheBuildWork() {
+  static BuildWork work;
+  return work;
+}
 
 void PutWord(Bytes& image, int fileOffset, int value) {
   image.at(static_cast<size_t>(fileOffset)) = static_cast<std::uint8_t>((value >> 8) & 0xFF);
@@ -30,6 +38,7 @@ int PlaceTrack(Bytes& image, int d, int pos, const std::string& listedName, Fold
   const std::string fileName = folders.Find(listedName);
   const int addressOffset = kTrackTableOffset + 2 * d;
   PutWord(image, addressOffset, pos + kSoundBase);
+  auto& workBuffer = TheBuildWork().buffer;
   const int length = EncodeTrack(fileName, pos, workBuffer);
   const long end = static_cast<long>(pos) + length;
   if (end > static_cast<long>(image.size()) - kNsfHeaderSize || end > kSoundWindowSize)
@@ -46,7 +55,7 @@ int PlaceTrack(Bytes& image, int d, int pos, const std::string& listedName, Fold
 
 void BuildNsf(const TrackList& list) {
   if (!IsUsableTrackList(list)) throw Exception(TrackListMessage(list, kMsgNoTrackList));
-  Bytes& image = BuildImage();
+  Bytes& image = TheLoadedNsf().buildImage;
   const int count = static_cast<int>(list.trackFiles.size());
   const int tableAddress = kSoundBase + (kTrackTableOffset - kNsfHeaderSize) + 2 * count;
   // The table of the list's tracks is what does not fit.
@@ -67,6 +76,8 @@ void BuildNsf(const TrackList& list) {
   image[kSongCountOffset] = static_cast<std::uint8_t>(count);
 }
 
-void SaveBuildImage(const std::string& path) { WriteFileReplacing(path, BuildImage()); }
+void SaveBuildImage(const std::string& path) {
+  WriteFileReplacing(path, TheLoadedNsf().buildImage);
+}
 
 }  // namespace veltrano

@@ -1,5 +1,7 @@
 #include "files/Operations.h"
 
+#include "files/BinaryFile.h"
+
 #include "files/Export.h"
 #include "files/NsfBuild.h"
 #include "files/NsfFile.h"
@@ -35,20 +37,38 @@ Outcome OpenNsf(const std::string& path) {
   return {};
 }
 
+std::vector<ListedTrack> ListedTracks() {
+  const std::vector<int>& addresses = TheLoadedNsf().listedAddresses;
+  std::vector<ListedTrack> tracks;
+  tracks.reserve(addresses.size());
+  for (const int address : addresses) tracks.push_back({static_cast<int>(tracks.size()), address});
+  return tracks;
+}
+
+int ListedTrackCount() { return TheLoadedNsf().ListedCount(); }
+
+TrackKind ListedTrackKind(int index) { return GetTrackKind(TheLoadedNsf().image, index); }
+
+const Bytes& LoadedImage() { return TheLoadedNsf().image; }
+
+const std::string& LoadedNsfPath() { return TheLoadedNsf().path; }
+
+SoundAreaMap LoadedSoundMap() { return MapSoundArea(TheLoadedNsf().image); }
+
 Outcome ExportTrack(int index, const std::string& folder) {
-  const std::vector<int>& addresses = ListedTrackAddresses();
+  const std::vector<int>& addresses = TheLoadedNsf().listedAddresses;
   if (index < 0 || index >= static_cast<int>(addresses.size()))
     return Refused(kMsgInvalidTrackNumber);
   const std::string baseName = TrackBaseName(index);
   const std::string path = folder.empty() ? baseName : JoinPath(folder, baseName);
-  return Wrote(
-      DecodeTrack(addresses[static_cast<size_t>(index)] - kSoundBase, path, SoundData(NsfImage())));
+  return Wrote(DecodeTrack(addresses[static_cast<size_t>(index)] - kSoundBase, path,
+                           SoundData(TheLoadedNsf().image)));
 }
 
 std::string ModDefFileName() { return PathWithoutExtension(LoadedNsfPath()) + kModDefFileSuffix; }
 
 Outcome ExportModDefs(const std::string& fileName) {
-  if (!DecodeModDefs(fileName, NsfImage())) return Refused(kMsgInvalidData);
+  if (!DecodeModDefs(fileName, TheLoadedNsf().image)) return Refused(kMsgInvalidData);
   return Wrote(fileName);
 }
 
@@ -70,8 +90,9 @@ Outcome CheckWriteAddress(const std::string& addressText) {
 TrackWritePreview PreviewTrackWrite(const std::string& addressText, const std::string& trackFile) {
   int address = 0;
   if (!ReadWriteAddress(addressText, address)) return {Refused(InvalidAddressText()), ""};
+  const Bytes& image = TheLoadedNsf().image;
   const TrackWriteCheck check =
-      CheckTrackWrite(trackFile, address - kSoundBase, ListedTrackAt(NsfImage(), address));
+      CheckTrackWrite(trackFile, address - kSoundBase, ListedTrackAt(image, address));
   if (!check.hasHeader) return {Refused(AtFile(trackFile, kMsgNoTrackHeader)), ""};
   if (check.warning.empty()) return {};
   return {{}, OverwriteWarningText(check.warning)};
@@ -83,6 +104,11 @@ Outcome WriteTrackFile(const std::string& addressText, const std::string& trackF
   if (!WriteTrackAt(trackFile, address - kSoundBase))
     return Refused(AtFile(trackFile, kMsgNoTrackHeader));
   return {};
+}
+
+Outcome SaveBytesAs(const std::string& path, const Bytes& bytes) {
+  WriteFileReplacing(path, bytes);
+  return Wrote(path);
 }
 
 Outcome SaveNsfAs(const std::string& path) {

@@ -4,9 +4,11 @@
 // standard error), an error thrown on the way into the error box.
 
 #include <string>
+#include <vector>
 
 #include "files/TrackList.h"
 #include "sound/Errors.h"
+#include "sound/TrackExtents.h"
 
 namespace veltrano {
 
@@ -28,6 +30,24 @@ Outcome Wrote(std::string path);
 
 // Loads an NSF: a file of another layout is refused, and leaves no track listed.
 Outcome OpenNsf(const std::string& path);
+
+// A track the track table listed at the last load.
+struct ListedTrack {
+  int index = 0;
+  int address = 0;
+};
+// The listed tracks of the loaded NSF, in table order.
+std::vector<ListedTrack> ListedTracks();
+int ListedTrackCount();
+// The kind the loaded image gives listed track index as it stands now (a write may have
+// changed its table). Throws InvalidNsfException for a track outside the image.
+TrackKind ListedTrackKind(int index);
+// The loaded image as it stands, for the player, the render and the sound-area map.
+const Bytes& LoadedImage();
+// Path of the NSF last loaded, empty before the first load.
+const std::string& LoadedNsfPath();
+// The sound-area map of the loaded image (see MapSoundArea).
+SoundAreaMap LoadedSoundMap();
 
 // Decodes listed track `index` of the loaded NSF into folder (empty: the working folder).
 Outcome ExportTrack(int index, const std::string& folder);
@@ -51,6 +71,8 @@ TrackWritePreview PreviewTrackWrite(const std::string& addressText, const std::s
 // Assembles trackFile into the loaded NSF at the address; the image in memory changes only
 // when the whole track assembled.
 Outcome WriteTrackFile(const std::string& addressText, const std::string& trackFile);
+// Saves bytes made elsewhere (a rendered WAV) as path, replacing the file.
+Outcome SaveBytesAs(const std::string& path, const Bytes& bytes);
 // Saves the loaded NSF, with every track written so far, as path.
 Outcome SaveNsfAs(const std::string& path);
 

@@ -9,12 +9,15 @@
 
 namespace veltrano {
 
-namespace {
+void LoadedRom::Reset() {
+  image.clear();
+  path.clear();
+}
 
-Bytes romImage;
-std::string romPath;
-
-}  // namespace
+LoadedRom& TheLoadedRom() {
+  static LoadedRom loaded;
+  return loaded;
+}
 
 // Banks are 0x2000 bytes behind the 16-byte iNES header; each destination is given as
 // a file offset: 16 + bank * 0x2000 + offset in the bank.
@@ -42,8 +45,9 @@ bool LoadRom(const std::string& path, int romType, size_t* foundSize) {
   if (foundSize != nullptr) *foundSize = bytes.size();
   if (bytes.size() < static_cast<size_t>(RomTypeTable.at(static_cast<size_t>(romType)).minimumSize))
     return false;
-  romImage = std::move(bytes);
-  romPath = path;
+  LoadedRom& rom = TheLoadedRom();
+  rom.image = std::move(bytes);
+  rom.path = path;
   return true;
 }
 
@@ -54,21 +58,21 @@ Message RomSizeMessage(const std::string& path, long needed, size_t found) {
 }
 
 void CopySoundData(int romType) {
-  const Bytes& nsf = NsfImage();
+  const Bytes& nsf = TheLoadedNsf().image;
+  LoadedRom& rom = TheLoadedRom();
+  Bytes& romImage = rom.image;
   const long dataEnd = kSoundBase + static_cast<long>(nsf.size()) - kNsfHeaderSize;
   for (const RomCopy& copy : RomTypeTable.at(static_cast<size_t>(romType)).copies) {
     const long length = std::min<long>(copy.end, dataEnd) - copy.start;
     if (length <= 0) continue;
     // A ROM image loaded for another type may be too small for these ranges.
     if (copy.romOffset + length > static_cast<long>(romImage.size()))
-      throw Exception(RomSizeMessage(romPath, copy.romOffset + length, romImage.size()));
+      throw Exception(RomSizeMessage(rom.path, copy.romOffset + length, romImage.size()));
     const auto from = nsf.begin() + FileOffsetOfAddress(copy.start);
     std::copy(from, from + length, romImage.begin() + copy.romOffset);
   }
 }
 
-void SaveRom(const std::string& path) { WriteFileReplacing(path, romImage); }
-
-Bytes& RomImage() { return romImage; }
+void SaveRom(const std::string& path) { WriteFileReplacing(path, TheLoadedRom().image); }
 
 }  // namespace veltrano

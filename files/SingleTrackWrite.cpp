@@ -13,14 +13,14 @@ namespace veltrano {
 
 namespace {
 
-// The part of the sound data a track may occupy: inside NsfImage, and inside $8000-$FFFF
+// The part of the sound data a track may occupy: inside the loaded image, and inside $8000-$FFFF
 // since the byte-code stores its addresses in 16 bits.
 size_t WritableSize() {
-  const size_t size = WritableSoundData(NsfImage()).size();
+  const size_t size = WritableSoundData(TheLoadedNsf().image).size();
   return std::min(size, static_cast<size_t>(kSoundWindowSize));
 }
 
-ByteSpan WritableWindow() { return WritableSoundData(NsfImage()).first(WritableSize()); }
+ByteSpan WritableWindow() { return WritableSoundData(TheLoadedNsf().image).first(WritableSize()); }
 
 }  // namespace
 
@@ -61,7 +61,8 @@ TrackWriteCheck CheckTrackWrite(const std::string& fileName, int offset, int own
   check.length = EncodeTrack(fileName, offset, scratch);
   check.hasHeader = check.length >= 0;
   if (check.hasHeader)
-    check.warning = CheckOverwrite(NsfImage(), offset + kSoundBase, check.length, ownTrack);
+    check.warning =
+        CheckOverwrite(TheLoadedNsf().image, offset + kSoundBase, check.length, ownTrack);
   return check;
 }
 

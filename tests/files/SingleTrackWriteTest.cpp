@@ -65,8 +65,8 @@ TEST(WriteTrackAt, PutsTheBytesAtTheAddressAndTouchesNothingElse) {
                        0x8C, 0x0D, 0x8A, 0x17, 0x17, 0x17, 0x17};
   std::copy(music.begin(), music.end(), expected.begin() + FileOffsetOfAddress(0x8C00));
   EXPECT_TRUE(WriteTrackAt(TrackFile(dir, {"#music", "8A", "17", "17", "17", "17"}), 0x0C00));
-  EXPECT_EQ(NsfImage(), expected);
-  EXPECT_EQ(BuildImage(), SmallNsf().image());
+  EXPECT_EQ(TheLoadedNsf().image, expected);
+  EXPECT_EQ(TheLoadedNsf().buildImage, SmallNsf().image());
 
   // A second write over the sound effect; one save carries both.
   EXPECT_TRUE(WriteTrackAt(TrackFile(dir, {"#se", "0B", "00 01 00", "FF"}), 0x0A08));
@@ -96,7 +96,7 @@ TEST(WriteTrackAt, AFailedWriteLeavesTheImageAsItWas) {
     const std::string path = TrackFile(dir, c.lines);
     EXPECT_EQ(ThrownBy([&] { WriteTrackAt(path, c.address - 0x8000); }).message, path + c.message)
         << c.address;
-    EXPECT_EQ(NsfImage(), original) << c.address;
+    EXPECT_EQ(TheLoadedNsf().image, original) << c.address;
   }
   Load(dir, SmallNsf());
   EXPECT_TRUE(WriteTrackAt(TrackFile(dir, {"#music", "17", "17", "17", "17"}), 0x0F73));
@@ -104,10 +104,10 @@ TEST(WriteTrackAt, AFailedWriteLeavesTheImageAsItWas) {
   for (const Lines& lines : {Lines{"#none", "8A"}, Lines{}}) {
     Load(dir, SmallNsf());
     EXPECT_FALSE(WriteTrackAt(TrackFile(dir, lines), 0x0A08));
-    EXPECT_EQ(NsfImage(), original);
+    EXPECT_EQ(TheLoadedNsf().image, original);
   }
   EXPECT_TRUE(WriteTrackAt(TrackFile(dir, {"#null", "zz"}), 0x0A08));
-  EXPECT_EQ(NsfImage(), original);
+  EXPECT_EQ(TheLoadedNsf().image, original);
 }
 
 TEST(WriteTrackAt, ATrackMayNotRunPastFFFF) {
@@ -117,7 +117,7 @@ TEST(WriteTrackAt, ATrackMayNotRunPastFFFF) {
   EXPECT_EQ(ThrownBy([&] { WriteTrackAt(track, 0xFFF4 - 0x8000); }).message,
             track + "\r\n書き込み中にNSFファイルのサイズをオーバーしました");
   EXPECT_TRUE(WriteTrackAt(track, 0xFFF3 - 0x8000));
-  EXPECT_EQ(NsfImage()[FileOffsetOfAddress(0xFFF3) + 8], 0xFF);
+  EXPECT_EQ(TheLoadedNsf().image[FileOffsetOfAddress(0xFFF3) + 8], 0xFF);
 }
 
 }  // namespace
