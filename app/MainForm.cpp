@@ -341,10 +341,10 @@ void TForm1::BtnWriteTrackClick() {
     if (!Tell(CheckWriteAddress(address))) return;
     const std::optional<QString> trackFile = fileDialogs_.openFile(this, OpenDialog2);
     if (!trackFile) return;
-    const TrackWritePreview preview = PreviewTrackWrite(address, ToPath(*trackFile));
-    if (!Tell(preview.outcome)) return;
-    if (!ConfirmTrackWrite(this, *overwrite_, preview.warning)) return;
-    if (!Tell(WriteTrackFile(address, ToPath(*trackFile)))) return;
+    const PreparedTrackWrite prepared = PrepareTrackWrite(address, ToPath(*trackFile));
+    if (!Tell(prepared.outcome)) return;
+    if (!ConfirmTrackWrite(this, *overwrite_, prepared.warning)) return;
+    if (!Tell(CommitTrackWrite(prepared))) return;
     SetUnsavedChanges(true);
     RefreshSoundMap();
     SaveAs();

@@ -1,7 +1,6 @@
 #include "files/Operations.h"
 
 #include "files/BinaryFile.h"
-
 #include "files/Export.h"
 #include "files/NsfBuild.h"
 #include "files/NsfFile.h"
@@ -87,22 +86,22 @@ Outcome CheckWriteAddress(const std::string& addressText) {
   return {};
 }
 
-TrackWritePreview PreviewTrackWrite(const std::string& addressText, const std::string& trackFile) {
+PreparedTrackWrite PrepareTrackWrite(const std::string& addressText, const std::string& trackFile) {
   int address = 0;
-  if (!ReadWriteAddress(addressText, address)) return {Refused(InvalidAddressText()), ""};
+  if (!ReadWriteAddress(addressText, address)) return {Refused(InvalidAddressText()), "", {}};
+  PreparedTrackWrite prepared;
+  prepared.track = AssembleTrack(trackFile, address - kSoundBase);
+  if (!prepared.track.hasHeader) return {Refused(AtFile(trackFile, kMsgNoTrackHeader)), "", {}};
   const Bytes& image = TheLoadedNsf().image;
-  const TrackWriteCheck check =
-      CheckTrackWrite(trackFile, address - kSoundBase, ListedTrackAt(image, address));
-  if (!check.hasHeader) return {Refused(AtFile(trackFile, kMsgNoTrackHeader)), ""};
-  if (check.warning.empty()) return {};
-  return {{}, OverwriteWarningText(check.warning)};
+  const OverwriteWarning warning = CheckOverwrite(
+      image, address, static_cast<int>(prepared.track.bytes.size()), ListedTrackAt(image, address));
+  if (!warning.empty()) prepared.warning = OverwriteWarningText(warning);
+  return prepared;
 }
 
-Outcome WriteTrackFile(const std::string& addressText, const std::string& trackFile) {
-  int address = 0;
-  if (!ReadWriteAddress(addressText, address)) return Refused(InvalidAddressText());
-  if (!WriteTrackAt(trackFile, address - kSoundBase))
-    return Refused(AtFile(trackFile, kMsgNoTrackHeader));
+Outcome CommitTrackWrite(const PreparedTrackWrite& prepared) {
+  if (prepared.outcome.Refused()) return prepared.outcome;
+  PlaceTrack(prepared.track);
   return {};
 }
 

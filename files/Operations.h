@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/SingleTrackWrite.h"
 #include "files/TrackList.h"
 #include "sound/Errors.h"
 #include "sound/TrackExtents.h"
@@ -60,17 +61,18 @@ Outcome ExportAll(const std::string& folder);
 
 // Whether the text (hex digits without "$") is an address a track can be written at.
 Outcome CheckWriteAddress(const std::string& addressText);
-// What writing trackFile at the address would overwrite, assembled into a scratch copy
-// only: the warning text (empty when it damages nothing), or the refusal WriteTrackFile
-// would give.
-struct TrackWritePreview {
+// trackFile assembled for the address, the loaded image still unchanged: the refusal (the
+// address, or a first line that is no header), else what it would overwrite (the warning
+// text, empty when it damages nothing) and the bytes CommitTrackWrite puts in.
+struct PreparedTrackWrite {
   Outcome outcome;
   std::string warning;
+  AssembledTrack track;
 };
-TrackWritePreview PreviewTrackWrite(const std::string& addressText, const std::string& trackFile);
-// Assembles trackFile into the loaded NSF at the address; the image in memory changes only
-// when the whole track assembled.
-Outcome WriteTrackFile(const std::string& addressText, const std::string& trackFile);
+PreparedTrackWrite PrepareTrackWrite(const std::string& addressText, const std::string& trackFile);
+// Puts the prepared bytes into the loaded image: what the user was warned of is what is
+// written, whatever became of the file since. A refused preparation is its own outcome.
+Outcome CommitTrackWrite(const PreparedTrackWrite& prepared);
 // Saves bytes made elsewhere (a rendered WAV) as path, replacing the file.
 Outcome SaveBytesAs(const std::string& path, const Bytes& bytes);
 // Saves the loaded NSF, with every track written so far, as path.

@@ -1,6 +1,7 @@
 #include "files/SingleTrackWrite.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "files/NsfFile.h"
 #include "files/TrackFiles.h"
@@ -46,24 +47,27 @@ std::string InvalidAddressText() {
          "までの16進数で指定して下さい";
 }
 
-bool WriteTrackAt(const std::string& fileName, int offset) {
+AssembledTrack AssembleTrack(const std::string& fileName, int offset) {
   const ByteSpan window = WritableWindow();
   Bytes scratch(window.begin(), window.end());
-  if (EncodeTrack(fileName, offset, scratch) < 0) return false;
-  std::copy(scratch.begin(), scratch.end(), window.begin());
-  return true;
+  const int length = EncodeTrack(fileName, offset, scratch);
+  if (length < 0) return {};
+  const auto from = scratch.begin() + offset;
+  return {true, offset, Bytes(from, from + length)};
 }
 
-TrackWriteCheck CheckTrackWrite(const std::string& fileName, int offset, int ownTrack) {
+void PlaceTrack(const AssembledTrack& track) {
+  assert(track.hasHeader);
   const ByteSpan window = WritableWindow();
-  Bytes scratch(window.begin(), window.end());
-  TrackWriteCheck check;
-  check.length = EncodeTrack(fileName, offset, scratch);
-  check.hasHeader = check.length >= 0;
-  if (check.hasHeader)
-    check.warning =
-        CheckOverwrite(TheLoadedNsf().image, offset + kSoundBase, check.length, ownTrack);
-  return check;
+  assert(static_cast<size_t>(track.offset) + track.bytes.size() <= window.size());
+  std::copy(track.bytes.begin(), track.bytes.end(), window.begin() + track.offset);
+}
+
+bool WriteTrackAt(const std::string& fileName, int offset) {
+  const AssembledTrack track = AssembleTrack(fileName, offset);
+  if (!track.hasHeader) return false;
+  PlaceTrack(track);
+  return true;
 }
 
 }  // namespace veltrano

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "files/NsfFile.h"
+#include "files/Operations.h"
 #include "files/SingleTrackWrite.h"
 #include "files/TextFile.h"
 #include "support/TempDir.h"
@@ -118,6 +119,24 @@ TEST(WriteTrackAt, ATrackMayNotRunPastFFFF) {
             track + "\r\n書き込み中にNSFファイルのサイズをオーバーしました");
   EXPECT_TRUE(WriteTrackAt(track, 0xFFF3 - 0x8000));
   EXPECT_EQ(TheLoadedNsf().image[FileOffsetOfAddress(0xFFF3) + 8], 0xFF);
+}
+
+// What the user was asked about is what is written: a file changed between the question
+// and the answer changes nothing.
+TEST(CommitTrackWrite, WritesThePreparedBytesThoughTheFileChangedSince) {
+  TempDir dir;
+  Load(dir, SmallNsf());
+  Bytes expected = SmallNsf().image();
+  const Bytes effect = {0x0B, 0x00, 0x01, 0x00, 0xFF};
+  std::copy(effect.begin(), effect.end(), expected.begin() + FileOffsetOfAddress(0x8A08));
+  const std::string path = TrackFile(dir, {"#se", "0B", "00 01 00", "FF"});
+  const PreparedTrackWrite prepared = PrepareTrackWrite("8A08", path);
+  ASSERT_FALSE(prepared.outcome.Refused());
+  EXPECT_EQ(TheLoadedNsf().image, SmallNsf().image());
+
+  TrackFile(dir, {"#music", "8A", "17", "17", "17", "17"});
+  EXPECT_FALSE(CommitTrackWrite(prepared).Refused());
+  EXPECT_EQ(TheLoadedNsf().image, expected);
 }
 
 }  // namespace
