@@ -22,11 +22,9 @@
 #include "app/OverwriteQuestion.h"
 #include "app/PlayerWindow.h"
 #include "app/SoundMapWindow.h"
-#include "files/NsfFile.h"
 #include "files/Operations.h"
 #include "sound/Numbers.h"
 #include "sound/TrackKinds.h"
-#include "sound/TrackTable.h"
 #include "widgets/AudioOutput.h"
 #include "widgets/Controls.h"
 #include "widgets/FolderChooser.h"
@@ -285,18 +283,18 @@ void TForm1::ShowRefusedFile(const Outcome& refused) {
 void TForm1::FillTrackList() {
   LBR5Track->clear();
   SetLabelText(LblR5SelectTrack, kNoValue);
-  const std::vector<int>& addresses = ListedTrackAddresses();
-  SetLabelText(LblR5TrackSum, QString::number(ListedTrackCount()));
-  for (int address : addresses) {
-    auto* item = new QListWidgetItem(QLatin1Char('$') + ToQt(Hex4(address)), LBR5Track);
+  const std::vector<ListedTrack> tracks = ListedTracks();
+  SetLabelText(LblR5TrackSum, QString::number(tracks.size()));
+  for (const ListedTrack& track : tracks) {
+    auto* item = new QListWidgetItem(QLatin1Char('$') + ToQt(Hex4(track.address)), LBR5Track);
     item->setSizeHint(QSize(0, ListRowHeight(LBR5Track->font(), kTrackRowHeight)));
   }
-  if (addresses.empty()) {
+  if (tracks.empty()) {
     SetActionButtonsEnabled(false);
     return;
   }
   SetActionButtonsEnabled(true);
-  EditWriteAddress->setText(ToQt(Hex4(addresses.front())));
+  EditWriteAddress->setText(ToQt(Hex4(tracks.front().address)));
 }
 
 int TForm1::SelectedTrack() const {
@@ -310,7 +308,7 @@ void TForm1::LBR5TrackClick() {
     if (i < 0) return;
     SetLabelText(LblR5SelectTrack, ToQt(Hex2(i)) + QStringLiteral("(%1)").arg(i));
     SetLabelText(LblR5TrackProperty,
-                 QString::fromUtf8(InfoOf(GetTrackKind(NsfImage(), i)).caption));
+                 QString::fromUtf8(InfoOf(ListedTrackKind(i)).caption));
     if (soundMap_ != nullptr) soundMap_->setSelectedTrack(i);
   });
 }
@@ -343,10 +341,10 @@ void TForm1::BtnWriteTrackClick() {
     if (!Tell(CheckWriteAddress(address))) return;
     const std::optional<QString> trackFile = fileDialogs_.openFile(this, OpenDialog2);
     if (!trackFile) return;
-    const TrackWritePreview preview = PreviewTrackWrite(address, ToPath(*trackFile));
-    if (!Tell(preview.outcome)) return;
-    if (!ConfirmTrackWrite(this, *overwrite_, preview.warning)) return;
-    if (!Tell(WriteTrackFile(address, ToPath(*trackFile)))) return;
+    const PreparedTrackWrite prepared = PrepareTrackWrite(address, ToPath(*trackFile));
+    if (!Tell(prepared.outcome)) return;
+    if (!ConfirmTrackWrite(this, *overwrite_, prepared.warning)) return;
+    if (!Tell(CommitTrackWrite(prepared))) return;
     SetUnsavedChanges(true);
     RefreshSoundMap();
     SaveAs();
@@ -376,7 +374,7 @@ PlayerWindow& TForm1::EnsurePlayer() {
 void TForm1::PlaySelectedTrack() {
   const int i = SelectedTrack();
   if (i < 0) return;
-  EnsurePlayer().Play(NsfImage(), i + 1);
+  EnsurePlayer().Play(LoadedImage(), i + 1);
 }
 
 void TForm1::StopPlaying() {
@@ -392,7 +390,7 @@ void TForm1::ShowSoundMap() {
 
 void TForm1::RefreshSoundMap() {
   if (soundMap_ == nullptr) return;
-  soundMap_->refresh(NsfImage());
+  soundMap_->refresh(LoadedImage());
   soundMap_->setSelectedTrack(SelectedTrack());
 }
 

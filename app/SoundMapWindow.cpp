@@ -18,9 +18,7 @@ QString AddressText(int address) {
   return QStringLiteral("$") + QString::fromStdString(Hex4(address));
 }
 
-QString TrackNumber(int track) {
-  return QStringLiteral("トラック") + QString::fromStdString(Hex2(track));
-}
+QString TrackNumber(int track) { return QString::fromStdString(OwnerName(track)); }
 
 // A track whose first byte lies outside the image has no kind.
 QString TrackName(ConstByteSpan image, int track) {
@@ -30,20 +28,6 @@ QString TrackName(ConstByteSpan image, int track) {
   } catch (const Exception&) {
     return TrackNumber(track);
   }
-}
-
-int OwnedBytes(const SoundAreaMap& map, int owner) {
-  int bytes = 0;
-  for (const AreaRange& range : map.ranges)
-    for (const int o : range.owners)
-      if (o == owner) bytes += range.size();
-  return bytes;
-}
-
-int TotalOf(const std::vector<AreaRange>& ranges) {
-  int total = 0;
-  for (const AreaRange& range : ranges) total += range.size();
-  return total;
 }
 
 }  // namespace
@@ -74,9 +58,10 @@ void SoundMapWindow::refresh(ConstByteSpan image) {
     map = SoundAreaMap{};
   }
   strip_->setMap(map);
+  const SoundAreaMap::Totals totals = map.totals();
   totals_->setText(QStringLiteral("使用 %1バイト / 空き %2バイト / $FFFFまで残り %3バイト")
-                       .arg(TotalOf(map.ranges))
-                       .arg(TotalOf(map.gaps))
+                       .arg(totals.used)
+                       .arg(totals.free)
                        .arg(map.bytesLeft()));
   showSelection();
 }
@@ -87,7 +72,7 @@ void SoundMapWindow::setSelectedTrack(int track) {
 }
 
 QString SoundMapWindow::ownerName(int owner) const {
-  if (owner == kDefinitionsOwner) return QStringLiteral("モジュレーション定義");
+  if (owner == kDefinitionsOwner) return QString::fromStdString(OwnerName(owner));
   return owner < trackNames_.size() ? trackNames_[owner] : TrackNumber(owner);
 }
 
@@ -118,7 +103,7 @@ void SoundMapWindow::showSelection() {
                           QString::fromStdString(failed.message));
       return;
     }
-  selection_->setText(text + QStringLiteral(" %1バイト").arg(OwnedBytes(strip_->map(), track)));
+  selection_->setText(text + QStringLiteral(" %1バイト").arg(strip_->map().BytesOf(track)));
 }
 
 QString SoundMapWindow::addressText() const { return address_->text(); }

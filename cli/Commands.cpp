@@ -8,7 +8,6 @@
 
 #include "cli/CommandImpl.h"
 #include "cli/Terminal.h"
-#include "files/NsfFile.h"
 #include "files/Operations.h"
 #include "play/WavRender.h"
 #include "sound/Messages.h"

@@ -2,12 +2,10 @@
 #include <ostream>
 
 #include "cli/CommandImpl.h"
-#include "files/NsfFile.h"
 #include "files/Operations.h"
 #include "sound/Numbers.h"
 #include "sound/TrackExtents.h"
 #include "sound/TrackKinds.h"
-#include "sound/TrackTable.h"
 
 namespace veltrano::cli {
 
@@ -15,7 +13,7 @@ namespace {
 
 std::string OwnerName(int owner) {
   if (owner == kDefinitionsOwner) return "definitions";
-  return "track " + Hex2(owner) + " " + InfoOf(GetTrackKind(NsfImage(), owner)).cliWord;
+  return "track " + Hex2(owner) + " " + InfoOf(ListedTrackKind(owner)).cliWord;
 }
 
 // "free" for a gap; the owners joined by " + " where tracks share bytes.
@@ -30,17 +28,11 @@ std::string FailedName(int owner) {
   return owner == kDefinitionsOwner ? "definitions" : "track " + Hex2(owner);
 }
 
-int TotalSize(const std::vector<AreaRange>& ranges, size_t minOwners) {
-  int total = 0;
-  for (const AreaRange& range : ranges)
-    if (range.owners.size() >= minOwners) total += range.size();
-  return total;
-}
-
 void PrintTotals(const SoundAreaMap& map, std::ostream& out) {
-  out << "used " << TotalSize(map.ranges, 1) << " bytes, " << TotalSize(map.ranges, 2)
-      << " of them shared; free " << TotalSize(map.gaps, 0) << " bytes in " << map.gaps.size()
-      << " gap(s); " << map.failed.size() << " failed\n";
+  const SoundAreaMap::Totals totals = map.totals();
+  out << "used " << totals.used << " bytes, " << totals.shared << " of them shared; free "
+      << totals.free << " bytes in " << map.gaps.size() << " gap(s); " << map.failed.size()
+      << " failed\n";
   out << "data ends at $" << Hex4(map.dataEnd) << ": " << map.bytesLeft()
       << " bytes left up to $FFFF (image ends at $" << Hex4(map.imageEnd) << ")\n";
 }
@@ -51,7 +43,7 @@ void PrintTotals(const SoundAreaMap& map, std::ostream& out) {
 // when nothing lies between them.
 void Map(const Args& args, std::ostream& out) {
   Show(OpenNsf(args[0]), out);
-  const SoundAreaMap map = MapSoundArea(NsfImage());
+  const SoundAreaMap map = LoadedSoundMap();
   out << "start  end     size  owner\n";
   for (const AreaRange& row : map.Rows())
     out << "$" << Hex4(row.start) << "  $" << std::left << std::setw(5) << Hex4(row.end)

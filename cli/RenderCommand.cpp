@@ -7,8 +7,7 @@
 #include <string>
 
 #include "cli/CommandImpl.h"
-#include "files/BinaryFile.h"
-#include "files/NsfFile.h"
+#include "files/Operations.h"
 #include "play/PlayMessages.h"
 #include "play/RenderModule.h"
 #include "play/WavRender.h"
@@ -77,9 +76,8 @@ Bytes RenderedWav(ConstByteSpan image, int song, double seconds) {
 void Render(const Args& args, std::ostream& out) {
   const int song = SongArgument(args[1]);
   const double seconds = args.size() > 3 ? SecondsArgument(args[3]) : kDefaultRenderSeconds;
-  LoadNsf(args[0]);
-  WriteFileReplacing(args[2], RenderedWav(NsfImage(), song, seconds));
-  out << args[2] << "\n";
+  Show(OpenNsf(args[0]), out);
+  Show(SaveBytesAs(args[2], RenderedWav(LoadedImage(), song, seconds)), out);
 }
 
 }  // namespace veltrano::cli

@@ -12,13 +12,13 @@ namespace veltrano::cli {
 // noOverwrite makes it a refusal.
 void Write(const Args& args, bool noOverwrite, std::ostream& out, std::ostream& err) {
   OpenNsfWithTracks(args[0], out);
-  const TrackWritePreview preview = PreviewTrackWrite(args[1], args[2]);
-  Show(preview.outcome, out);
-  if (!preview.warning.empty()) {
-    if (noOverwrite) throw Refusal{Plain(preview.warning)};
-    err << TerminalText(Plain(preview.warning));
+  const PreparedTrackWrite prepared = PrepareTrackWrite(args[1], args[2]);
+  Show(prepared.outcome, out);
+  if (!prepared.warning.empty()) {
+    if (noOverwrite) throw Refusal{Plain(prepared.warning)};
+    err << TerminalText(Plain(prepared.warning));
   }
-  Show(WriteTrackFile(args[1], args[2]), out);
+  Show(CommitTrackWrite(prepared), out);
   Show(SaveNsfAs(args[3]), out);
 }
 

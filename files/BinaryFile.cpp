@@ -28,7 +28,11 @@ constexpr const char* kCannotWrite = "ファイルに書き込めません";
 constexpr const char* kEmptyPath = "ファイル名が空です";
 constexpr int kMaxLinkHops = 40;  // as the kernel's own limit for a path
 
-thread_local Durability defaultDurability = Durability::Immediate;
+// The durability of this thread's saves; DeferredDurability sets it for its lifetime.
+Durability& ThreadDurability() {
+  thread_local Durability durability = Durability::Immediate;
+  return durability;
+}
 
 FileException FileError(const std::string& path, const char* what, int error) {
   return FileException(AtFile(path, std::string(what) + ": " + std::strerror(error)));
@@ -394,13 +398,13 @@ Bytes ReadBinaryFile(const std::string& path, InputKind kind) {
   return bytes;
 }
 
-Durability DefaultDurability() { return defaultDurability; }
+Durability DefaultDurability() { return ThreadDurability(); }
 
-DeferredDurability::DeferredDurability() : previous_(defaultDurability) {
-  defaultDurability = Durability::Deferred;
+DeferredDurability::DeferredDurability() : previous_(ThreadDurability()) {
+  ThreadDurability() = Durability::Deferred;
 }
 
-DeferredDurability::~DeferredDurability() { defaultDurability = previous_; }
+DeferredDurability::~DeferredDurability() { ThreadDurability() = previous_; }
 
 void WriteFileReplacing(const std::string& path, std::string_view bytes, Durability durability) {
   RefuseEmptyPath(path);

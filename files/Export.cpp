@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kUnusedModDefsLine = "// 未使用のモジュレーション定義番号:";
 
-std::string TrackPrefix() { return BaseNameOf(LoadedNsfPath()) + "_Track"; }
+std::string TrackPrefix() { return BaseNameOf(TheLoadedNsf().path) + "_Track"; }
 
 // A path the list file cannot hold would be written with a character replaced, and the
 // next build would look for a file that is not there; so the export refuses before it
@@ -38,10 +38,11 @@ bool ExportAllTracks(const std::string& folder) {
   // Every file can be made again from the NSF: each is replaced atomically, and the folder
   // is made durable once at the end instead of once per file.
   const DeferredDurability deferred;
-  const Bytes& image = NsfImage();
-  const std::string modDefFile = JoinPath(folder, BaseNameOf(LoadedNsfPath()) + kModDefFileSuffix);
+  const LoadedNsf& loaded = TheLoadedNsf();
+  const Bytes& image = loaded.image;
+  const std::string modDefFile = JoinPath(folder, BaseNameOf(loaded.path) + kModDefFileSuffix);
   const std::vector<int> addresses = ScanTrackTable(image);
-  const int tracks = std::min(ListedTrackCount(), static_cast<int>(addresses.size()));
+  const int tracks = std::min(loaded.ListedCount(), static_cast<int>(addresses.size()));
   CheckListablePath(modDefFile);
   ListFile list{modDefFile, {}};
   for (int i = 0; i < tracks; ++i) {

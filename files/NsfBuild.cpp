@@ -19,12 +19,21 @@ namespace {
 
 // Each track is assembled here at the offset it will have in the new NSF, so that the
 // addresses inside its byte-code are right; only the bytes it writes are copied.
-std::array<std::uint8_t, kSoundWindowSize> workBuffer{};
+struct BuildWork {
+  std::array<std::uint8_t, kSoundWindowSize> buffer{};
+};
+
+// Kept from build to build: a window of the whole sound area is too large for the stack.
+BuildWork& TheBuildWork() {
+  static BuildWork work;
+  return work;
+}
 
 // Assembles one track at pos and places it in the image; returns its length.
 int PlaceTrack(Bytes& image, int d, int pos, const std::string& listedName, FolderIndex& folders) {
   const std::string fileName = folders.Find(listedName);
   WriteTrackAddress(image, d, pos + kSoundBase);
+  auto& workBuffer = TheBuildWork().buffer;
   const int length = EncodeTrack(fileName, pos, workBuffer);
   const long end = static_cast<long>(pos) + length;
   if (end > static_cast<long>(image.size()) - kNsfHeaderSize || end > kSoundWindowSize)
@@ -41,7 +50,7 @@ int PlaceTrack(Bytes& image, int d, int pos, const std::string& listedName, Fold
 
 void BuildNsf(const TrackList& list) {
   if (!IsUsableTrackList(list)) throw Exception(TrackListMessage(list, kMsgNoTrackList));
-  Bytes& image = BuildImage();
+  Bytes& image = TheLoadedNsf().buildImage;
   const int count = static_cast<int>(list.trackFiles.size());
   const int tableAddress = TrackTableEndAddress(count);
   // The table of the list's tracks is what does not fit.
@@ -62,6 +71,8 @@ void BuildNsf(const TrackList& list) {
   image[kNsfSongCount.offset] = static_cast<std::uint8_t>(count);
 }
 
-void SaveBuildImage(const std::string& path) { WriteFileReplacing(path, BuildImage()); }
+void SaveBuildImage(const std::string& path) {
+  WriteFileReplacing(path, TheLoadedNsf().buildImage);
+}
 
 }  // namespace veltrano

@@ -1,5 +1,5 @@
 #pragma once
-// The NSF build from a list file into BuildImage.
+// The NSF build from a list file into the loaded NSF's build image.
 
 #include <string>
 
@@ -8,7 +8,7 @@
 namespace veltrano {
 
 // Writes the song count, the track table, the definitions and every track into
-// BuildImage. Throws with the message of the failing file.
+// the build image. Throws with the message of the failing file.
 void BuildNsf(const TrackList& list);
 void SaveBuildImage(const std::string& path);
 

@@ -6,37 +6,32 @@
 
 namespace veltrano {
 
-namespace {
+void LoadedNsf::Reset() {
+  image.clear();
+  buildImage.clear();
+  listedAddresses.clear();
+}
 
-Bytes nsfImage;
-Bytes buildImage;
-std::vector<int> listedTrackAddresses;
-std::string loadedNsfPath;
-
-}  // namespace
+LoadedNsf& TheLoadedNsf() {
+  static LoadedNsf loaded;
+  return loaded;
+}
 
 void LoadNsf(const std::string& path) {
+  LoadedNsf& loaded = TheLoadedNsf();
   Bytes bytes = ReadBinaryFile(path, InputKind::Image);
   try {
     CheckNsfLayout(bytes);
   } catch (const InvalidNsfException& error) {
-    nsfImage.clear();
-    buildImage.clear();
-    listedTrackAddresses.clear();
+    loaded.Reset();
     throw InvalidNsfException(AtFile(path, error.message().text));
   }
-  listedTrackAddresses = ScanTrackTable(bytes);
-  buildImage = bytes;
-  nsfImage = std::move(bytes);
-  loadedNsfPath = path;
+  loaded.listedAddresses = ScanTrackTable(bytes);
+  loaded.buildImage = bytes;
+  loaded.image = std::move(bytes);
+  loaded.path = path;
 }
 
-void SaveNsf(const std::string& path) { WriteFileReplacing(path, nsfImage); }
-
-Bytes& NsfImage() { return nsfImage; }
-Bytes& BuildImage() { return buildImage; }
-int ListedTrackCount() { return static_cast<int>(listedTrackAddresses.size()); }
-const std::vector<int>& ListedTrackAddresses() { return listedTrackAddresses; }
-const std::string& LoadedNsfPath() { return loadedNsfPath; }
+void SaveNsf(const std::string& path) { WriteFileReplacing(path, TheLoadedNsf().image); }
 
 }  // namespace veltrano

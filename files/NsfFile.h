@@ -1,6 +1,6 @@
 #pragma once
-// The loaded NSF: NsfImage (what decoding, the single-track write and the ROM write
-// use), BuildImage (the NSF build's own copy), the listed track count and the path.
+// The loaded NSF: its image (what decoding, the single-track write and the ROM write
+// use), the NSF build's own copy, the addresses its track table listed and its path.
 
 #include <string>
 #include <vector>
@@ -10,19 +10,27 @@
 
 namespace veltrano {
 
-// Reads the file into NsfImage and BuildImage and scans its track table. A file that
-// cannot be read leaves everything as it was (FileException); a file of another
-// layout empties both images and the count (InvalidNsfException).
-void LoadNsf(const std::string& path);
-// Writes NsfImage whole, replacing the file at path.
-void SaveNsf(const std::string& path);
+struct LoadedNsf {
+  Bytes image;
+  Bytes buildImage;
+  // The addresses the track table listed at the last load, in table order.
+  std::vector<int> listedAddresses;
+  // Path of the NSF last loaded, empty before the first load.
+  std::string path;
 
-Bytes& NsfImage();
-Bytes& BuildImage();
-int ListedTrackCount();
-// The addresses the track table listed at the last load, in table order.
-const std::vector<int>& ListedTrackAddresses();
-// Path of the NSF last loaded, empty before the first load.
-const std::string& LoadedNsfPath();
+  int ListedCount() const { return static_cast<int>(listedAddresses.size()); }
+  // Empties both images and the listed addresses; the path of the last good load stays.
+  void Reset();
+};
+
+// The one loaded NSF of the process.
+LoadedNsf& TheLoadedNsf();
+
+// Reads the file into both images and scans its track table. A file that cannot be read
+// leaves everything as it was (FileException); a file of another layout resets the
+// loaded NSF (InvalidNsfException).
+void LoadNsf(const std::string& path);
+// Writes the loaded image whole, replacing the file at path.
+void SaveNsf(const std::string& path);
 
 }  // namespace veltrano

@@ -1,5 +1,6 @@
 #include "files/Operations.h"
 
+#include "files/BinaryFile.h"
 #include "files/Export.h"
 #include "files/NsfBuild.h"
 #include "files/NsfFile.h"
@@ -36,20 +37,38 @@ Outcome OpenNsf(const std::string& path) {
   return {};
 }
 
+std::vector<ListedTrack> ListedTracks() {
+  const std::vector<int>& addresses = TheLoadedNsf().listedAddresses;
+  std::vector<ListedTrack> tracks;
+  tracks.reserve(addresses.size());
+  for (const int address : addresses) tracks.push_back({static_cast<int>(tracks.size()), address});
+  return tracks;
+}
+
+int ListedTrackCount() { return TheLoadedNsf().ListedCount(); }
+
+TrackKind ListedTrackKind(int index) { return GetTrackKind(TheLoadedNsf().image, index); }
+
+const Bytes& LoadedImage() { return TheLoadedNsf().image; }
+
+const std::string& LoadedNsfPath() { return TheLoadedNsf().path; }
+
+SoundAreaMap LoadedSoundMap() { return MapSoundArea(TheLoadedNsf().image); }
+
 Outcome ExportTrack(int index, const std::string& folder) {
-  const std::vector<int>& addresses = ListedTrackAddresses();
+  const std::vector<int>& addresses = TheLoadedNsf().listedAddresses;
   if (index < 0 || index >= static_cast<int>(addresses.size()))
     return Refused(kMsgInvalidTrackNumber);
   const std::string baseName = TrackBaseName(index);
   const std::string path = folder.empty() ? baseName : JoinPath(folder, baseName);
-  return Wrote(
-      DecodeTrack(addresses[static_cast<size_t>(index)] - kSoundBase, path, SoundData(NsfImage())));
+  return Wrote(DecodeTrack(addresses[static_cast<size_t>(index)] - kSoundBase, path,
+                           SoundData(TheLoadedNsf().image)));
 }
 
 std::string ModDefFileName() { return PathWithoutExtension(LoadedNsfPath()) + kModDefFileSuffix; }
 
 Outcome ExportModDefs(const std::string& fileName) {
-  if (!DecodeModDefs(fileName, NsfImage())) return Refused(kMsgInvalidData);
+  if (!DecodeModDefs(fileName, TheLoadedNsf().image)) return Refused(kMsgInvalidData);
   return Wrote(fileName);
 }
 
@@ -68,22 +87,28 @@ Outcome CheckWriteAddress(const std::string& addressText) {
   return {};
 }
 
-TrackWritePreview PreviewTrackWrite(const std::string& addressText, const std::string& trackFile) {
+PreparedTrackWrite PrepareTrackWrite(const std::string& addressText, const std::string& trackFile) {
   int address = 0;
-  if (!ReadWriteAddress(addressText, address)) return {Refused(InvalidAddressText()), ""};
-  const TrackWriteCheck check =
-      CheckTrackWrite(trackFile, address - kSoundBase, ListedTrackAt(NsfImage(), address));
-  if (!check.hasHeader) return {Refused(AtFile(trackFile, kMsgNoTrackHeader)), ""};
-  if (check.warning.empty()) return {};
-  return {{}, OverwriteWarningText(check.warning)};
+  if (!ReadWriteAddress(addressText, address)) return {Refused(InvalidAddressText()), "", {}};
+  PreparedTrackWrite prepared;
+  prepared.track = AssembleTrack(trackFile, address - kSoundBase);
+  if (!prepared.track.hasHeader) return {Refused(AtFile(trackFile, kMsgNoTrackHeader)), "", {}};
+  const Bytes& image = TheLoadedNsf().image;
+  const OverwriteWarning warning = CheckOverwrite(
+      image, address, static_cast<int>(prepared.track.bytes.size()), ListedTrackAt(image, address));
+  if (!warning.empty()) prepared.warning = OverwriteWarningText(warning);
+  return prepared;
 }
 
-Outcome WriteTrackFile(const std::string& addressText, const std::string& trackFile) {
-  int address = 0;
-  if (!ReadWriteAddress(addressText, address)) return Refused(InvalidAddressText());
-  if (!WriteTrackAt(trackFile, address - kSoundBase))
-    return Refused(AtFile(trackFile, kMsgNoTrackHeader));
+Outcome CommitTrackWrite(const PreparedTrackWrite& prepared) {
+  if (prepared.outcome.Refused()) return prepared.outcome;
+  PlaceTrack(prepared.track);
   return {};
+}
+
+Outcome SaveBytesAs(const std::string& path, const Bytes& bytes) {
+  WriteFileReplacing(path, bytes);
+  return Wrote(path);
 }
 
 Outcome SaveNsfAs(const std::string& path) {

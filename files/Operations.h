@@ -4,9 +4,12 @@
 // standard error), an error thrown on the way into the error box.
 
 #include <string>
+#include <vector>
 
+#include "files/SingleTrackWrite.h"
 #include "files/TrackList.h"
 #include "sound/Errors.h"
+#include "sound/TrackExtents.h"
 
 namespace veltrano {
 
@@ -29,6 +32,24 @@ Outcome Wrote(std::string path);
 // Loads an NSF: a file of another layout is refused, and leaves no track listed.
 Outcome OpenNsf(const std::string& path);
 
+// A track the track table listed at the last load.
+struct ListedTrack {
+  int index = 0;
+  int address = 0;
+};
+// The listed tracks of the loaded NSF, in table order.
+std::vector<ListedTrack> ListedTracks();
+int ListedTrackCount();
+// The kind the loaded image gives listed track index as it stands now (a write may have
+// changed its table). Throws InvalidNsfException for a track outside the image.
+TrackKind ListedTrackKind(int index);
+// The loaded image as it stands, for the player, the render and the sound-area map.
+const Bytes& LoadedImage();
+// Path of the NSF last loaded, empty before the first load.
+const std::string& LoadedNsfPath();
+// The sound-area map of the loaded image (see MapSoundArea).
+SoundAreaMap LoadedSoundMap();
+
 // Decodes listed track `index` of the loaded NSF into folder (empty: the working folder).
 Outcome ExportTrack(int index, const std::string& folder);
 // The definitions file written beside the loaded NSF.
@@ -40,17 +61,20 @@ Outcome ExportAll(const std::string& folder);
 
 // Whether the text (hex digits without "$") is an address a track can be written at.
 Outcome CheckWriteAddress(const std::string& addressText);
-// What writing trackFile at the address would overwrite, assembled into a scratch copy
-// only: the warning text (empty when it damages nothing), or the refusal WriteTrackFile
-// would give.
-struct TrackWritePreview {
+// trackFile assembled for the address, the loaded image still unchanged: the refusal (the
+// address, or a first line that is no header), else what it would overwrite (the warning
+// text, empty when it damages nothing) and the bytes CommitTrackWrite puts in.
+struct PreparedTrackWrite {
   Outcome outcome;
   std::string warning;
+  AssembledTrack track;
 };
-TrackWritePreview PreviewTrackWrite(const std::string& addressText, const std::string& trackFile);
-// Assembles trackFile into the loaded NSF at the address; the image in memory changes only
-// when the whole track assembled.
-Outcome WriteTrackFile(const std::string& addressText, const std::string& trackFile);
+PreparedTrackWrite PrepareTrackWrite(const std::string& addressText, const std::string& trackFile);
+// Puts the prepared bytes into the loaded image: what the user was warned of is what is
+// written, whatever became of the file since. A refused preparation is its own outcome.
+Outcome CommitTrackWrite(const PreparedTrackWrite& prepared);
+// Saves bytes made elsewhere (a rendered WAV) as path, replacing the file.
+Outcome SaveBytesAs(const std::string& path, const Bytes& bytes);
 // Saves the loaded NSF, with every track written so far, as path.
 Outcome SaveNsfAs(const std::string& path);
 

@@ -22,17 +22,26 @@ constexpr int kReady = 2;
 
 struct Slot {
   std::atomic<int> state{kFree};
-  char path[PATH_MAX];
+  char path[PATH_MAX]{};
 };
 
-std::array<Slot, kSlots> slots;
+// The paths the handler removes. Constant-initialized, so that the handler never meets a
+// guard of a first use that a signal interrupted.
+struct PendingPaths {
+  std::array<Slot, kSlots> slots{};
+};
 static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the state");
+
+PendingPaths& ThePendingPaths() {
+  constinit static PendingPaths pending;
+  return pending;
+}
 
 constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Async-signal-safe: unlink only, then the signal's default action ends the process.
 void RemovePendingAndRaise(int signal) {
-  for (Slot& slot : slots)
+  for (Slot& slot : ThePendingPaths().slots)
     if (slot.state.load() == kReady) ::unlink(slot.path);
   ::raise(signal);  // the action was reset on entry (SA_RESETHAND)
 }
@@ -58,7 +67,7 @@ PendingTemporary::PendingTemporary(const std::string& path) : slot_(-1) {
   if (path.size() >= PATH_MAX) return;
   for (int i = 0; i < kSlots; ++i) {
     int expected = kFree;
-    Slot& slot = slots[static_cast<size_t>(i)];
+    Slot& slot = ThePendingPaths().slots[static_cast<size_t>(i)];
     if (!slot.state.compare_exchange_strong(expected, kFilling)) continue;
     std::memcpy(slot.path, path.c_str(), path.size() + 1);
     slot.state.store(kReady);
@@ -68,7 +77,7 @@ PendingTemporary::PendingTemporary(const std::string& path) : slot_(-1) {
 }
 
 PendingTemporary::~PendingTemporary() {
-  if (slot_ >= 0) slots[static_cast<size_t>(slot_)].state.store(kFree);
+  if (slot_ >= 0) ThePendingPaths().slots[static_cast<size_t>(slot_)].state.store(kFree);
 }
 
 }  // namespace veltrano

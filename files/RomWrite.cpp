@@ -10,20 +10,24 @@
 
 namespace veltrano {
 
-namespace {
+void LoadedRom::Reset() {
+  image.clear();
+  path.clear();
+}
 
-Bytes romImage;
-std::string romPath;
-
-}  // namespace
+LoadedRom& TheLoadedRom() {
+  static LoadedRom loaded;
+  return loaded;
+}
 
 bool LoadRom(const std::string& path, int romType, size_t* foundSize) {
   Bytes bytes = ReadBinaryFile(path, InputKind::Image);
   if (foundSize != nullptr) *foundSize = bytes.size();
   if (bytes.size() < static_cast<size_t>(RomTypeTable.at(static_cast<size_t>(romType)).minimumSize))
     return false;
-  romImage = std::move(bytes);
-  romPath = path;
+  LoadedRom& rom = TheLoadedRom();
+  rom.image = std::move(bytes);
+  rom.path = path;
   return true;
 }
 
@@ -34,12 +38,11 @@ Message RomSizeMessage(const std::string& path, long needed, size_t found) {
 }
 
 void CopySoundData(int romType) {
-  if (const std::optional<long> needed = CopySoundDataToRom(NsfImage(), romImage, romType))
-    throw Exception(RomSizeMessage(romPath, *needed, romImage.size()));
+  LoadedRom& rom = TheLoadedRom();
+  if (const std::optional<long> needed = CopySoundDataToRom(TheLoadedNsf().image, rom.image, romType))
+    throw Exception(RomSizeMessage(rom.path, *needed, rom.image.size()));
 }
 
-void SaveRom(const std::string& path) { WriteFileReplacing(path, romImage); }
-
-Bytes& RomImage() { return romImage; }
+void SaveRom(const std::string& path) { WriteFileReplacing(path, TheLoadedRom().image); }
 
 }  // namespace veltrano

@@ -1,5 +1,5 @@
 #pragma once
-// The game ROM file (iNES) that the sound data of NsfImage is copied into.
+// The game ROM file (iNES) that the sound data of the loaded NSF is copied into.
 
 #include <string>
 
@@ -8,7 +8,7 @@
 
 namespace veltrano {
 
-// Reads the ROM into RomImage; false (RomImage kept) when it is smaller than the
+// Reads the ROM into the loaded ROM; false (the loaded ROM kept) when it is smaller than the
 // type's minimum (the front end then shows RomSizeMessage). foundSize, when given, gets
 // the size of the file read.
 bool LoadRom(const std::string& path, int romType, size_t* foundSize = nullptr);
@@ -17,6 +17,16 @@ bool LoadRom(const std::string& path, int romType, size_t* foundSize = nullptr);
 Message RomSizeMessage(const std::string& path, long needed, size_t found);
 void CopySoundData(int romType);
 void SaveRom(const std::string& path);
-Bytes& RomImage();
+
+// The ROM image the sound data is copied into, and the file it was read from.
+struct LoadedRom {
+  Bytes image;
+  std::string path;
+
+  void Reset();
+};
+
+// The one loaded ROM of the process.
+LoadedRom& TheLoadedRom();
 
 }  // namespace veltrano

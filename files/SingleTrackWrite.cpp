@@ -1,6 +1,7 @@
 #include "files/SingleTrackWrite.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "files/NsfFile.h"
 #include "files/TrackFiles.h"
@@ -13,14 +14,14 @@ namespace veltrano {
 
 namespace {
 
-// The part of the sound data a track may occupy: inside NsfImage, and inside $8000-$FFFF
+// The part of the sound data a track may occupy: inside the loaded image, and inside $8000-$FFFF
 // since the byte-code stores its addresses in 16 bits.
 size_t WritableSize() {
-  const size_t size = WritableSoundData(NsfImage()).size();
+  const size_t size = WritableSoundData(TheLoadedNsf().image).size();
   return std::min(size, static_cast<size_t>(kSoundWindowSize));
 }
 
-ByteSpan WritableWindow() { return WritableSoundData(NsfImage()).first(WritableSize()); }
+ByteSpan WritableWindow() { return WritableSoundData(TheLoadedNsf().image).first(WritableSize()); }
 
 }  // namespace
 
@@ -46,23 +47,27 @@ std::string InvalidAddressText() {
          "までの16進数で指定して下さい";
 }
 
-bool WriteTrackAt(const std::string& fileName, int offset) {
+AssembledTrack AssembleTrack(const std::string& fileName, int offset) {
   const ByteSpan window = WritableWindow();
   Bytes scratch(window.begin(), window.end());
-  if (EncodeTrack(fileName, offset, scratch) < 0) return false;
-  std::copy(scratch.begin(), scratch.end(), window.begin());
-  return true;
+  const int length = EncodeTrack(fileName, offset, scratch);
+  if (length < 0) return {};
+  const auto from = scratch.begin() + offset;
+  return {true, offset, Bytes(from, from + length)};
 }
 
-TrackWriteCheck CheckTrackWrite(const std::string& fileName, int offset, int ownTrack) {
+void PlaceTrack(const AssembledTrack& track) {
+  assert(track.hasHeader);
   const ByteSpan window = WritableWindow();
-  Bytes scratch(window.begin(), window.end());
-  TrackWriteCheck check;
-  check.length = EncodeTrack(fileName, offset, scratch);
-  check.hasHeader = check.length >= 0;
-  if (check.hasHeader)
-    check.warning = CheckOverwrite(NsfImage(), offset + kSoundBase, check.length, ownTrack);
-  return check;
+  assert(static_cast<size_t>(track.offset) + track.bytes.size() <= window.size());
+  std::copy(track.bytes.begin(), track.bytes.end(), window.begin() + track.offset);
+}
+
+bool WriteTrackAt(const std::string& fileName, int offset) {
+  const AssembledTrack track = AssembleTrack(fileName, offset);
+  if (!track.hasHeader) return false;
+  PlaceTrack(track);
+  return true;
 }
 
 }  // namespace veltrano

@@ -1,33 +1,38 @@
 #pragma once
-// The single-track write into the loaded NsfImage.
+// The single-track write into the loaded image.
 
 #include <string>
 
-#include "sound/TrackExtents.h"
+#include "sound/RockmanNsfConst.h"
 
 namespace veltrano {
 
 // The write address as the main window's edit box holds it (hex digits without "$").
-// False when it is no number, or lies below $8000, past the end of NsfImage or above $FFFF
-// (the front end then shows "アドレスが不正です"); otherwise sets address.
+// False when it is no number, or lies below $8000, past the end of the loaded image or
+// above $FFFF (the front end then shows "アドレスが不正です"); otherwise sets address.
 bool ReadWriteAddress(const std::string& text, int& address);
-// "アドレスが不正です" and a line with the range ReadWriteAddress takes for NsfImage.
+// "アドレスが不正です" and a line with the range ReadWriteAddress takes for the loaded image.
 std::string InvalidAddressText();
 
-// Assembles fileName at offset (address - 0x8000) into the sound data of NsfImage.
-// False when its first line is no header. The bytes reach NsfImage only when the whole
-// track assembled: on false or on any error NsfImage is unchanged. A track that would run
-// past the end of NsfImage or past $FFFF is refused with the size message.
-bool WriteTrackAt(const std::string& fileName, int offset);
-
-// What WriteTrackAt(fileName, offset) would do, assembled into a scratch copy only:
-// NsfImage stays unchanged. ownTrack is the track the text stands for (its old bytes are
-// no damage when it is listed at that address), -1 for none. Throws as WriteTrackAt does.
-struct TrackWriteCheck {
+// A track text assembled for the loaded image, not yet in it.
+struct AssembledTrack {
+  // False when the file's first line is no header; nothing else is then set.
   bool hasHeader = false;
-  int length = 0;
-  OverwriteWarning warning;
+  // Where the bytes go: address - 0x8000.
+  int offset = 0;
+  Bytes bytes;
 };
-TrackWriteCheck CheckTrackWrite(const std::string& fileName, int offset, int ownTrack);
+
+// Assembles fileName at offset into a scratch copy of the sound data: the loaded image stays
+// unchanged. A track that would run past the end of the image or past $FFFF is refused
+// with the size message; any error of the text throws.
+AssembledTrack AssembleTrack(const std::string& fileName, int offset);
+// Puts the assembled bytes into the loaded image at their offset.
+void PlaceTrack(const AssembledTrack& track);
+
+// AssembleTrack and PlaceTrack at once: false when the first line is no header. The bytes
+// reach the image only when the whole track assembled: on false or on any error it is
+// unchanged.
+bool WriteTrackAt(const std::string& fileName, int offset);
 
 }  // namespace veltrano

@@ -55,11 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (!IsUsableTrackList(list) || !NamesStayInFolder(list)) return 0;
   list.modDefFile = folder + list.modDefFile;
   for (std::string& name : list.trackFiles) name = folder + name;
-  BuildImage() = BaseImage();
+  TheLoadedNsf().buildImage = BaseImage();
   try {
     BuildNsf(list);
   } catch (const Exception&) {
   }
-  if (BuildImage().size() != BaseImage().size()) __builtin_trap();
+  if (TheLoadedNsf().buildImage.size() != BaseImage().size()) __builtin_trap();
   return 0;
 }

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     step = "build";
     // The build starts from the loaded image: every byte it owes is spoilt first, so that
     // only a build that writes them all gives the image back.
-    Bytes& built = BuildImage();
+    Bytes& built = TheLoadedNsf().buildImage;
     built[kNsfSongCount.offset] = static_cast<std::uint8_t>(~image[kNsfSongCount.offset]);
     for (size_t i = kTrackCountOffset; i < generated.builtEnd; ++i)
       built[i] = static_cast<std::uint8_t>(~image[i]);
@@ -55,6 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   } catch (const Exception& error) {
     Fail(step, error.what());
   }
-  if (BuildImage() != image) Fail("compare", "the built image differs");
+  if (TheLoadedNsf().buildImage != image) Fail("compare", "the built image differs");
   return 0;
 }

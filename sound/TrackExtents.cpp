@@ -257,11 +257,11 @@ int TrackTableEnd(ConstByteSpan image) {
   return TrackTableEndAddress(ReadTrackCount(image));
 }
 
+}  // namespace
+
 std::string OwnerName(int owner) {
   return owner == kDefinitionsOwner ? "モジュレーション定義" : "トラック" + Hex2(owner);
 }
-
-}  // namespace
 
 std::vector<AreaRange> SoundAreaMap::Rows() const {
   std::vector<AreaRange> rows = ranges;
@@ -269,6 +269,24 @@ std::vector<AreaRange> SoundAreaMap::Rows() const {
   std::sort(rows.begin(), rows.end(),
             [](const AreaRange& a, const AreaRange& b) { return a.start < b.start; });
   return rows;
+}
+
+SoundAreaMap::Totals SoundAreaMap::totals() const {
+  Totals totals;
+  for (const AreaRange& range : ranges) {
+    totals.used += range.size();
+    if (range.owners.size() > 1) totals.shared += range.size();
+  }
+  for (const AreaRange& gap : gaps) totals.free += gap.size();
+  return totals;
+}
+
+int SoundAreaMap::BytesOf(int owner) const {
+  int bytes = 0;
+  for (const AreaRange& range : ranges)
+    if (std::find(range.owners.begin(), range.owners.end(), owner) != range.owners.end())
+      bytes += range.size();
+  return bytes;
 }
 
 SoundAreaMap MapSoundArea(ConstByteSpan image) {

@@ -51,7 +51,19 @@ struct SoundAreaMap {
   int bytesLeft() const { return kSoundAreaEnd - dataEnd; }
   // Ranges and gaps together, ascending.
   std::vector<AreaRange> Rows() const;
+
+  struct Totals {
+    int used = 0;    // bytes of one owner or more
+    int shared = 0;  // of them, bytes of two owners or more
+    int free = 0;    // bytes of the gaps
+  };
+  Totals totals() const;
+  // The bytes owner has, shared ones included.
+  int BytesOf(int owner) const;
 };
+
+// "トラック0A", "モジュレーション定義": an owner as the window and the warnings name it.
+std::string OwnerName(int owner);
 
 // Walks every listed track along the decoders' label walks, following each jump whose
 // target lies outside the bytes already counted for that track (music: the 9-byte header

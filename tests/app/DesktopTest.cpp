@@ -173,7 +173,7 @@ void DesktopTest::changesAreAskedAboutBeforeALoad() {
   loadAndChange();
   QCOMPARE(form1()->windowTitle(), QStringLiteral("a.nsf[*] - Veltrano"));
   QVERIFY(form1()->isWindowModified());
-  const Bytes changed = NsfImage();
+  const Bytes changed = TheLoadedNsf().image;
   questions_->unsavedAnswers.push_back(answer);
   if (answer == UnsavedAnswer::Save)
     dialogs_->answer(saveDialogCancelled ? std::nullopt
@@ -183,11 +183,11 @@ void DesktopTest::changesAreAskedAboutBeforeALoad() {
   form1()->BtnR5NSFLoadClick();
   QCOMPARE(questions_->unsavedAsked, QStringList{"a.nsf"});
   QCOMPARE(dialogs_->shown, dialogs);
-  QCOMPARE(LoadedNsfPath() == other.toStdString(), loaded);
+  QCOMPARE(TheLoadedNsf().path == other.toStdString(), loaded);
   QCOMPARE(form1()->HasUnsavedChanges(), !loaded);
   QCOMPARE(QFile::exists(Q(*dir_ / "saved.nsf")), saved);
   if (saved) QVERIFY(test::ReadFileBytes(*dir_ / "saved.nsf") == changed);
-  if (!loaded) QVERIFY(NsfImage() == changed);
+  if (!loaded) QVERIFY(TheLoadedNsf().image == changed);
   QCOMPARE(form1()->windowTitle(),
            loaded ? QStringLiteral("other.nsf[*] - Veltrano") : QStringLiteral("a.nsf[*] - Veltrano"));
   QCOMPARE(form1()->isWindowModified(), !loaded);
@@ -382,7 +382,7 @@ void DesktopTest::aFileOnTheCommandLineIsLoaded() {
   QCOMPARE(child<QListWidget>(form1(), "LBR5Track")->count(), 0);
   const QString path = nsf("song.nsf");
   OpenStartFile(*form1(), {"--reverse", path});
-  QCOMPARE(LoadedNsfPath(), path.toStdString());
+  QCOMPARE(TheLoadedNsf().path, path.toStdString());
   QCOMPARE(child<QListWidget>(form1(), "LBR5Track")->count(), 3);
   QCOMPARE(form1()->windowTitle(), QStringLiteral("song.nsf[*] - Veltrano"));
   QCOMPARE(dialogs_->shown, QStringList());
@@ -407,7 +407,7 @@ void DesktopTest::aDroppedNsfIsLoaded() {
   QVERIFY(!drop(Q(*dir_ / "notes.txt")));
   QCOMPARE(child<QListWidget>(form1(), "LBR5Track")->count(), 0);
   QVERIFY(drop(path));
-  QCOMPARE(LoadedNsfPath(), path.toStdString());
+  QCOMPARE(TheLoadedNsf().path, path.toStdString());
   QCOMPARE(child<QListWidget>(form1(), "LBR5Track")->count(), 3);
   QCOMPARE(form1()->SelectFolderDialog1->directory(), Q(dir_->path()));
 }
@@ -418,9 +418,9 @@ void DesktopTest::aDropAsksFirstWhenThereAreChanges() {
   data.setUrls({QUrl::fromLocalFile(nsf("b.nsf"))});
   questions_->unsavedAnswers = {UnsavedAnswer::Cancel, UnsavedAnswer::Discard};
   form1()->OpenDroppedFiles(data);
-  QCOMPARE(LoadedNsfPath(), *dir_ / "a.nsf");
+  QCOMPARE(TheLoadedNsf().path, *dir_ / "a.nsf");
   form1()->OpenDroppedFiles(data);
-  QCOMPARE(LoadedNsfPath(), (*dir_ / "b.nsf"));
+  QCOMPARE(TheLoadedNsf().path, (*dir_ / "b.nsf"));
   QCOMPARE(questions_->unsavedAsked, (QStringList{"a.nsf", "a.nsf"}));
 }
 
@@ -593,7 +593,7 @@ void DesktopTest::theMapFollowsWritesAndTheQuestionGuardsThem() {
   QCOMPARE(questions_->overwriteAsked.size(), asked ? 1 : 0);
   if (asked) QVERIFY(questions_->overwriteAsked[0].endsWith(QStringLiteral("続行しますか？")));
   QCOMPARE(form1()->HasUnsavedChanges(), written);
-  QCOMPARE(NsfImage() != Sample().image(), written);
+  QCOMPARE(TheLoadedNsf().image != Sample().image(), written);
   QVERIFY2(map->selectionText().endsWith(selection), qPrintable(map->selectionText()));
 }
 

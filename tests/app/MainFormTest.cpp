@@ -292,7 +292,7 @@ void MainFormTest::loadFillsListLabelsAndButtons() {
   addressEdit()->setText(QStringLiteral("1234"));
   load(nsf);
   QCOMPARE(this->entries(), entries);
-  QCOMPARE(ListedTrackCount(), entries.size());
+  QCOMPARE(TheLoadedNsf().ListedCount(), entries.size());
   QCOMPARE(label("LblR5TrackSum")->text(), QString::number(entries.size()));
   QCOMPARE(label("LblR5SelectTrack")->text(), QStringLiteral("--"));
   QCOMPARE(addressEdit()->text(), address);
@@ -357,7 +357,7 @@ void MainFormTest::aRefusedFileEmptiesTheWindow() {
   QCOMPARE(entries(), QStringList());
   for (const char* name : {"LblR5TrackSum", "LblR5SelectTrack", "LblR5TrackProperty"})
     QCOMPARE(label(name)->text(), QStringLiteral("--"));
-  QCOMPARE(ListedTrackCount(), 0);
+  QCOMPARE(TheLoadedNsf().ListedCount(), 0);
   QCOMPARE(enabledActionButtons(), QStringList());
   QVERIFY(button("BtnR5NSFLoad")->isEnabled());
 }
@@ -387,7 +387,7 @@ void MainFormTest::folderChooserStartsOnDocumentsThenOnTheNsfsFolder() {
 
 void MainFormTest::cancelledDialogsChangeNothing() {
   load(ThreeKinds());
-  const Bytes image = NsfImage();
+  const Bytes image = TheLoadedNsf().image;
   dialogs_->answer(std::nullopt);
   form1()->BtnR5NSFLoadClick();
   dialogs_->answer(std::nullopt);
@@ -397,8 +397,8 @@ void MainFormTest::cancelledDialogsChangeNothing() {
   QCOMPARE(dialogs_->shown,
            (QStringList{"OpenDialog1", "OpenDialog1", "SelectFolderDialog1", "OpenDialog2"}));
   QCOMPARE(entries(), (QStringList{"$8A53", "$0000", "$8A60"}));
-  QCOMPARE(LoadedNsfPath(), (QDir(nsfFolder()).filePath("a.b.nsf")).toStdString());
-  QVERIFY(NsfImage() == image);
+  QCOMPARE(TheLoadedNsf().path, (QDir(nsfFolder()).filePath("a.b.nsf")).toStdString());
+  QVERIFY(TheLoadedNsf().image == image);
   QCOMPARE(form1()->SelectFolderDialog1->directory(), nsfFolder());
   QCOMPARE(messages_->messages + messages_->errors, QStringList());
   QCOMPARE(test::FilesIn(nsfFolder()), QStringList{"a.b.nsf"});
@@ -506,7 +506,7 @@ void MainFormTest::aFileWithoutHeaderIsToldAndNotSaved() {
            QStringList{Q(AtFile(file.toStdString(), kMsgNoTrackHeader).Composed())});
   QCOMPARE(messages_->errors, QStringList());
   QCOMPARE(dialogs_->shown, QStringList{"OpenDialog2"});
-  QVERIFY(NsfImage() == ThreeKinds().image());
+  QVERIFY(TheLoadedNsf().image == ThreeKinds().image());
 }
 
 void MainFormTest::anAssemblerErrorIsShownOnceAndNotSaved_data() {

@@ -214,11 +214,11 @@ void BuildDialogTest::aListThatCannotBeReadLeavesTheDialogEmpty() {
 
 void BuildDialogTest::outputWithoutAUsableListIsRefused() {
   loadNsf(TestNsf().Table(0x8A45, {0x8A45}));
-  const Bytes before = BuildImage();
+  const Bytes before = TheLoadedNsf().buildImage;
   form()->BtnOutputNsfClick();
   QCOMPARE(told(), QStringList{QString::fromUtf8(kMsgNoTrackList)});
   QCOMPARE(dialogs_->shown, QStringList{"OpenDialog1"});  // the main window's load only
-  QVERIFY(BuildImage() == before);
+  QVERIFY(TheLoadedNsf().buildImage == before);
 }
 
 void BuildDialogTest::theListStaysBetweenShowingsAndCancels() {
@@ -268,8 +268,8 @@ void BuildDialogTest::aCancelledSaveKeepsTheBuildInMemoryOnly() {
   dialogs_->answer(std::nullopt);
   form()->BtnOutputNsfClick();
   QCOMPARE(dialogs_->shown, QStringList{"SaveDialog1"});
-  QCOMPARE(BuildImage()[0xAC0], std::uint8_t{3});
-  QVERIFY(test::ReadFileBytes(*dir_ / "loaded.nsf") != BuildImage());
+  QCOMPARE(TheLoadedNsf().buildImage[0xAC0], std::uint8_t{3});
+  QVERIFY(test::ReadFileBytes(*dir_ / "loaded.nsf") != TheLoadedNsf().buildImage);
   QCOMPARE(test::FilesIn(Q(dir_->path()), {"*.nsf"}), QStringList{"loaded.nsf"});
 }
 
@@ -360,7 +360,7 @@ void RomDialogTest::theSoundDataReachesTheSavedRom() {
   QCOMPARE(dialogs_->extensions, QStringList(2, "nes"));
   const Bytes rom = test::ReadFileBytes(*dir_ / "game.nes");
   QCOMPARE(rom.size(), size_t{0x80010 + 5});
-  const Bytes& nsf = NsfImage();
+  const Bytes& nsf = TheLoadedNsf().image;
   QVERIFY(std::equal(nsf.begin() + 0xAC0, nsf.end(), rom.begin() + 0x3CA50));
   QCOMPARE(rom[0x3CA50 - 1], std::uint8_t{0x5A});
   QCOMPARE(rom[0x3A010], std::uint8_t{0x5A});  // the NSF ends before $C000

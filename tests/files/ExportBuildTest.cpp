@@ -66,7 +66,8 @@ TEST(BuildNsf, ReproducesAnExportedImageLaidOutAsTheBuildLaysItOut) {
       TempDir dir;
       const TestNsf nsf = LaidOutNsf(0x3000, definitions, kinds, seed++);
       ExportAndBuild(dir, nsf);
-      EXPECT_EQ(BuildImage(), nsf.image()) << "layout of " << kinds.size() << " tracks";
+      EXPECT_EQ(TheLoadedNsf().buildImage, nsf.image())
+          << "layout of " << kinds.size() << " tracks";
     }
   }
 }
@@ -80,7 +81,7 @@ TEST(BuildNsf, ReproducesAnImageOf255Tracks) {
   TempDir dir;
   const TestNsf nsf = LaidOutNsf(0x8000, 16, kinds, 99);
   ExportAndBuild(dir, nsf);
-  EXPECT_EQ(BuildImage(), nsf.image());
+  EXPECT_EQ(TheLoadedNsf().buildImage, nsf.image());
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(BuildNsf, WritesCountTableDefinitionsAndTracksBackToBack) {
   TempDir dir;
   const TrackList list = PrepareBuild(dir, 0x1000, {kShortEffect, {"#null"}, kShortMusic});
   BuildNsf(list);
-  const Bytes& image = BuildImage();
+  const Bytes& image = TheLoadedNsf().buildImage;
   EXPECT_EQ(image[0x006], 3);
   EXPECT_EQ(image[0xAC0], 3);
   EXPECT_EQ(image[0xAC1], 0x8A);
@@ -54,7 +54,7 @@ TEST(BuildNsf, WritesCountTableDefinitionsAndTracksBackToBack) {
   EXPECT_EQ(Bytes(image.begin() + 0xADB, image.begin() + 0xAE8),
             (Bytes{0x00, 0x8A, 0x64, 0x8A, 0x65, 0x8A, 0x66, 0x8A, 0x67, 0x17, 0x17, 0x17, 0x17}));
   EXPECT_EQ(image.size(), 0x1000u);
-  EXPECT_EQ(NsfImage()[0xAC0], 1);  // the loaded image is not the build's
+  EXPECT_EQ(TheLoadedNsf().image[0xAC0], 1);  // the loaded image is not the build's
 }
 
 TEST(BuildNsf, RefusesFilesWithTheirNameInTheMessage) {
@@ -87,7 +87,7 @@ TEST(BuildNsf, FindsTheExportedNameOfAListedSoundEffect) {
   WriteTextLines(dir / "x_Track00_SE.txt", kShortEffect);
   list.trackFiles = {dir / "x_Track00_se.txt"};
   BuildNsf(list);
-  EXPECT_EQ(BuildImage()[0xAD5], 0x0A);
+  EXPECT_EQ(TheLoadedNsf().buildImage[0xAD5], 0x0A);
 }
 
 TEST(BuildNsf, ATrackEndingAtTheLastByteFitsAndOneMoreDoesNot) {
@@ -98,12 +98,12 @@ TEST(BuildNsf, ATrackEndingAtTheLastByteFitsAndOneMoreDoesNot) {
     const TrackList list = PrepareBuild(dir, size, {kShortMusic});
     if (extra == 0) {
       EXPECT_NO_THROW(BuildNsf(list));
-      EXPECT_EQ(BuildImage().back(), 0x17);
+      EXPECT_EQ(TheLoadedNsf().buildImage.back(), 0x17);
       continue;
     }
     EXPECT_EQ(ThrownBy([&] { BuildNsf(list); }).message,
               list.trackFiles[0] + "\r\n書き込み中にNSFファイルのサイズをオーバーしました");
-    EXPECT_EQ(BuildImage().size(), size);
+    EXPECT_EQ(TheLoadedNsf().buildImage.size(), size);
   }
 }
 
@@ -119,7 +119,7 @@ TEST(BuildNsf, NothingLandsPastTheAddressWindowOfALargerFile) {
   const TrackList list = PrepareBuild(dir, 0x10000, {big, big});
   EXPECT_EQ(ThrownBy([&] { BuildNsf(list); }).message,
             list.trackFiles[1] + "\r\n書き込み中にNSFファイルのサイズをオーバーしました");
-  EXPECT_EQ(BuildImage().size(), 0x10000u);
+  EXPECT_EQ(TheLoadedNsf().buildImage.size(), 0x10000u);
 }
 
 TEST(BuildNsf, DefinitionsThatDoNotFitAreRefused) {
@@ -127,7 +127,7 @@ TEST(BuildNsf, DefinitionsThatDoNotFitAreRefused) {
   const TrackList list = PrepareBuild(dir, 0xAD0, {kShortEffect});
   EXPECT_EQ(ThrownBy([&] { BuildNsf(list); }).message,
             list.modDefFile + "\r\n書き込み中にNSFファイルのサイズをオーバーしました");
-  EXPECT_EQ(BuildImage().size(), 0xAD0u);
+  EXPECT_EQ(TheLoadedNsf().buildImage.size(), 0xAD0u);
 }
 
 TEST(BuildNsf, ASecondBuildStartsFromTheFirstBuildsResult) {
@@ -136,7 +136,7 @@ TEST(BuildNsf, ASecondBuildStartsFromTheFirstBuildsResult) {
   BuildNsf(list);
   WriteTextLines(list.trackFiles[0], kShortEffect);
   BuildNsf(list);
-  const Bytes& image = BuildImage();
+  const Bytes& image = TheLoadedNsf().buildImage;
   EXPECT_EQ(Bytes(image.begin() + 0xAD5, image.begin() + 0xAD9), (Bytes{0x0A, 0xFF, 0x5E, 0x8A}));
   SaveBuildImage(dir / "out.nsf");
   EXPECT_EQ(test::ReadFileBytes(dir / "out.nsf"), image);

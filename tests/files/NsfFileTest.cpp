@@ -21,10 +21,10 @@ TEST(LoadNsf, FillsBothImagesAndSaveNsfWritesTheSameFile) {
   TempDir dir;
   TwoTracks().Save(dir / "a.nsf");
   LoadNsf(dir / "a.nsf");
-  EXPECT_EQ(NsfImage(), TwoTracks().image());
-  EXPECT_EQ(BuildImage(), TwoTracks().image());
-  EXPECT_EQ(ListedTrackCount(), 2);
-  EXPECT_EQ(LoadedNsfPath(), dir / "a.nsf");
+  EXPECT_EQ(TheLoadedNsf().image, TwoTracks().image());
+  EXPECT_EQ(TheLoadedNsf().buildImage, TwoTracks().image());
+  EXPECT_EQ(TheLoadedNsf().ListedCount(), 2);
+  EXPECT_EQ(TheLoadedNsf().path, dir / "a.nsf");
   SaveNsf(dir / "b.nsf");
   EXPECT_EQ(test::ReadFileBytes(dir / "b.nsf"), TwoTracks().image());
 }
@@ -33,8 +33,8 @@ TEST(LoadNsf, ImagesAreIndependentCopies) {
   TempDir dir;
   TwoTracks().Save(dir / "a.nsf");
   LoadNsf(dir / "a.nsf");
-  NsfImage()[0x100] = 0x55;
-  EXPECT_EQ(BuildImage()[0x100], 0);
+  TheLoadedNsf().image[0x100] = 0x55;
+  EXPECT_EQ(TheLoadedNsf().buildImage[0x100], 0);
 }
 
 TEST(LoadNsf, AFileThatCannotBeReadLeavesTheLoadedImage) {
@@ -42,8 +42,8 @@ TEST(LoadNsf, AFileThatCannotBeReadLeavesTheLoadedImage) {
   TwoTracks().Save(dir / "a.nsf");
   LoadNsf(dir / "a.nsf");
   EXPECT_THROW(LoadNsf(dir / "missing.nsf"), FileException);
-  EXPECT_EQ(NsfImage(), TwoTracks().image());
-  EXPECT_EQ(ListedTrackCount(), 2);
+  EXPECT_EQ(TheLoadedNsf().image, TwoTracks().image());
+  EXPECT_EQ(TheLoadedNsf().ListedCount(), 2);
 }
 
 TEST(LoadNsf, AFileOfAnotherLayoutIsRefusedAndEmptiesTheImages) {
@@ -52,9 +52,9 @@ TEST(LoadNsf, AFileOfAnotherLayoutIsRefusedAndEmptiesTheImages) {
   LoadNsf(dir / "a.nsf");
   test::WriteFileText(dir / "text.nsf", "not an nsf");
   EXPECT_THROW(LoadNsf(dir / "text.nsf"), InvalidNsfException);
-  EXPECT_TRUE(NsfImage().empty());
-  EXPECT_TRUE(BuildImage().empty());
-  EXPECT_EQ(ListedTrackCount(), 0);
+  EXPECT_TRUE(TheLoadedNsf().image.empty());
+  EXPECT_TRUE(TheLoadedNsf().buildImage.empty());
+  EXPECT_EQ(TheLoadedNsf().ListedCount(), 0);
 }
 
 TEST(FileNames, DropOnlyTheLastExtensionOfTheFileName) {

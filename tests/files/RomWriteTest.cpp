@@ -26,8 +26,8 @@ void LoadPatternNsf(const TempDir& dir, int dataEnd) {
   nsf.Table(0x8A43, {});
   nsf.Save(dir / "p.nsf");
   LoadNsf(dir / "p.nsf");
-  for (size_t i = 0x80; i < NsfImage().size(); ++i)
-    NsfImage()[i] = static_cast<std::uint8_t>((i * 7 + i / 251) | 1);
+  for (size_t i = 0x80; i < TheLoadedNsf().image.size(); ++i)
+    TheLoadedNsf().image[i] = static_cast<std::uint8_t>((i * 7 + i / 251) | 1);
 }
 
 Bytes MakeRom(size_t size) {
@@ -38,14 +38,15 @@ Bytes MakeRom(size_t size) {
 
 // Every byte inside the copies comes from the NSF; every other byte is the ROM's own.
 void ExpectCopied(const Bytes& before, const std::vector<Copy>& copies) {
-  const Bytes& rom = RomImage();
+  const Bytes& rom = TheLoadedRom().image;
   ASSERT_EQ(rom.size(), before.size());
   std::vector<int> source(rom.size(), -1);
   for (const Copy& c : copies)
     for (int i = 0; i < c.length; ++i)
       source[static_cast<size_t>(c.romOffset + i)] = c.nsfOffset + i;
   for (size_t i = 0; i < rom.size(); ++i) {
-    const int expected = source[i] < 0 ? before[i] : NsfImage()[static_cast<size_t>(source[i])];
+    const int expected =
+        source[i] < 0 ? before[i] : TheLoadedNsf().image[static_cast<size_t>(source[i])];
     if (rom[i] != expected) {
       ADD_FAILURE() << "ROM offset 0x" << std::hex << i;
       return;
@@ -98,10 +99,10 @@ TEST(LoadRom, AcceptsTheMinimumSizeAndRefusesOneByteLess) {
     ASSERT_TRUE(LoadRom(dir / "kept.nes", 4));
     WriteFileReplacing(dir / "short.nes", MakeRom(static_cast<size_t>(minimum[type] - 1)));
     EXPECT_FALSE(LoadRom(dir / "short.nes", type)) << type;
-    EXPECT_EQ(RomImage().size(), 0x80010u);
+    EXPECT_EQ(TheLoadedRom().image.size(), 0x80010u);
     WriteFileReplacing(dir / "exact.nes", MakeRom(static_cast<size_t>(minimum[type])));
     EXPECT_TRUE(LoadRom(dir / "exact.nes", type)) << type;
-    EXPECT_EQ(RomImage(), MakeRom(static_cast<size_t>(minimum[type])));
+    EXPECT_EQ(TheLoadedRom().image, MakeRom(static_cast<size_t>(minimum[type])));
   }
 }
 
@@ -113,8 +114,8 @@ TEST(SaveRom, WritesTheWholeImageOverTheRomItRead) {
   ASSERT_TRUE(LoadRom(dir / "game.nes", 3));
   CopySoundData(3);
   SaveRom(dir / "game.nes");
-  EXPECT_EQ(test::ReadFileBytes(dir / "game.nes"), RomImage());
-  EXPECT_EQ(RomImage().size(), before.size());
+  EXPECT_EQ(test::ReadFileBytes(dir / "game.nes"), TheLoadedRom().image);
+  EXPECT_EQ(TheLoadedRom().image.size(), before.size());
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"game.nes", "p.nsf"}));
 }
 

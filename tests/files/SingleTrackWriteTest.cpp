@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "files/NsfFile.h"
+#include "files/Operations.h"
 #include "files/SingleTrackWrite.h"
 #include "files/TextFile.h"
 #include "support/TempDir.h"
@@ -65,8 +66,8 @@ TEST(WriteTrackAt, PutsTheBytesAtTheAddressAndTouchesNothingElse) {
                        0x8C, 0x0D, 0x8A, 0x17, 0x17, 0x17, 0x17};
   std::copy(music.begin(), music.end(), expected.begin() + FileOffsetOfAddress(0x8C00));
   EXPECT_TRUE(WriteTrackAt(TrackFile(dir, {"#music", "8A", "17", "17", "17", "17"}), 0x0C00));
-  EXPECT_EQ(NsfImage(), expected);
-  EXPECT_EQ(BuildImage(), SmallNsf().image());
+  EXPECT_EQ(TheLoadedNsf().image, expected);
+  EXPECT_EQ(TheLoadedNsf().buildImage, SmallNsf().image());
 
   // A second write over the sound effect; one save carries both.
   EXPECT_TRUE(WriteTrackAt(TrackFile(dir, {"#se", "0B", "00 01 00", "FF"}), 0x0A08));
@@ -96,7 +97,7 @@ TEST(WriteTrackAt, AFailedWriteLeavesTheImageAsItWas) {
     const std::string path = TrackFile(dir, c.lines);
     EXPECT_EQ(ThrownBy([&] { WriteTrackAt(path, c.address - 0x8000); }).message, path + c.message)
         << c.address;
-    EXPECT_EQ(NsfImage(), original) << c.address;
+    EXPECT_EQ(TheLoadedNsf().image, original) << c.address;
   }
   Load(dir, SmallNsf());
   EXPECT_TRUE(WriteTrackAt(TrackFile(dir, {"#music", "17", "17", "17", "17"}), 0x0F73));
@@ -104,10 +105,10 @@ TEST(WriteTrackAt, AFailedWriteLeavesTheImageAsItWas) {
   for (const Lines& lines : {Lines{"#none", "8A"}, Lines{}}) {
     Load(dir, SmallNsf());
     EXPECT_FALSE(WriteTrackAt(TrackFile(dir, lines), 0x0A08));
-    EXPECT_EQ(NsfImage(), original);
+    EXPECT_EQ(TheLoadedNsf().image, original);
   }
   EXPECT_TRUE(WriteTrackAt(TrackFile(dir, {"#null", "zz"}), 0x0A08));
-  EXPECT_EQ(NsfImage(), original);
+  EXPECT_EQ(TheLoadedNsf().image, original);
 }
 
 TEST(WriteTrackAt, ATrackMayNotRunPastFFFF) {
@@ -117,7 +118,25 @@ TEST(WriteTrackAt, ATrackMayNotRunPastFFFF) {
   EXPECT_EQ(ThrownBy([&] { WriteTrackAt(track, 0xFFF4 - 0x8000); }).message,
             track + "\r\n書き込み中にNSFファイルのサイズをオーバーしました");
   EXPECT_TRUE(WriteTrackAt(track, 0xFFF3 - 0x8000));
-  EXPECT_EQ(NsfImage()[FileOffsetOfAddress(0xFFF3) + 8], 0xFF);
+  EXPECT_EQ(TheLoadedNsf().image[FileOffsetOfAddress(0xFFF3) + 8], 0xFF);
+}
+
+// What the user was asked about is what is written: a file changed between the question
+// and the answer changes nothing.
+TEST(CommitTrackWrite, WritesThePreparedBytesThoughTheFileChangedSince) {
+  TempDir dir;
+  Load(dir, SmallNsf());
+  Bytes expected = SmallNsf().image();
+  const Bytes effect = {0x0B, 0x00, 0x01, 0x00, 0xFF};
+  std::copy(effect.begin(), effect.end(), expected.begin() + FileOffsetOfAddress(0x8A08));
+  const std::string path = TrackFile(dir, {"#se", "0B", "00 01 00", "FF"});
+  const PreparedTrackWrite prepared = PrepareTrackWrite("8A08", path);
+  ASSERT_FALSE(prepared.outcome.Refused());
+  EXPECT_EQ(TheLoadedNsf().image, SmallNsf().image());
+
+  TrackFile(dir, {"#music", "8A", "17", "17", "17", "17"});
+  EXPECT_FALSE(CommitTrackWrite(prepared).Refused());
+  EXPECT_EQ(TheLoadedNsf().image, expected);
 }
 
 }  // namespace

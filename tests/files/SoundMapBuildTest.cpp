@@ -45,7 +45,7 @@ TEST(SoundMapOfABuild, ShowsNoGapAndNoOverlap) {
   ASSERT_TRUE(ExportAllTracks(dir.path()));
   BuildNsf(ReadTrackList(ExportListFileName(dir.path())));
 
-  const SoundAreaMap map = MapSoundArea(BuildImage());
+  const SoundAreaMap map = MapSoundArea(TheLoadedNsf().buildImage);
   EXPECT_TRUE(map.failed.empty());
   EXPECT_TRUE(map.gaps.empty());
   ASSERT_EQ(map.ranges.size(), 11u);  // the definitions and every track but the null ones

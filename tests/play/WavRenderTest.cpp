@@ -74,10 +74,10 @@ TEST(WavRender, TheImageInMemoryIsHeardWithATrackJustWritten) {
   TempDir dir;
   test::ToneByDataByte().Save(dir / "tone.nsf");
   LoadNsf(dir / "tone.nsf");
-  const Bytes before = RenderSongToWavBytes(NsfImage(), 1, 4);
+  const Bytes before = RenderSongToWavBytes(TheLoadedNsf().image, 1, 4);
   WriteTextLines(dir / "se.txt", {"#se", "C0", "FF"});
   ASSERT_TRUE(WriteTrackAt(dir / "se.txt", test::kToneEffectAddress - kSoundBase));
-  RenderSongToWav(NsfImage(), 1, dir / "after.wav", 4);
+  RenderSongToWav(TheLoadedNsf().image, 1, dir / "after.wav", 4);
   WriteFileReplacing(dir / "before.wav", before);
   EXPECT_NEAR(PitchOf(test::ReadWav(dir / "before.wav"), 0.1, 0.9), SquareHz(0x140), 5);
   EXPECT_NEAR(PitchOf(test::ReadWav(dir / "after.wav"), 0.1, 0.9), SquareHz(0x1C0), 5);

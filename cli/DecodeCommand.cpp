@@ -32,9 +32,4 @@ void Decode(const Args& args, std::ostream& out) {
   Show(ExportTrack(index, args.size() > 2 ? args[2] : ""), out);
 }
 
-void Export(const Args& args, std::ostream& out) {
-  OpenNsfWithTracks(args[0], out);
-  Show(ExportAll(args[1]), out);
-}
-
 }  // namespace veltrano::cli

@@ -1,0 +1,13 @@
+#include <ostream>
+
+#include "cli/CommandImpl.h"
+#include "files/Operations.h"
+
+namespace veltrano::cli {
+
+void Export(const Args& args, std::ostream& out) {
+  OpenNsfWithTracks(args[0], out);
+  Show(ExportAll(args[1]), out);
+}
+
+}  // namespace veltrano::cli
