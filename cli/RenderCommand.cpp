@@ -1,15 +1,10 @@
-#include <dlfcn.h>
-#include <limits.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <ostream>
 #include <string>
 
 #include "cli/CommandImpl.h"
 #include "files/Operations.h"
-#include "play/PlayMessages.h"
-#include "play/RenderModule.h"
+#include "play/RenderSong.h"
 #include "play/WavRender.h"
 
 namespace veltrano::cli {
@@ -38,38 +33,6 @@ double SecondsArgument(const std::string& text) {
   return seconds;
 }
 
-Exception CannotRender(const std::string& reason) {
-  return Exception(CannotWriteWavMessage(reason));
-}
-
-// The folder of this program's own file, so that the module comes from where the program
-// was installed and never from a search path or the current folder.
-std::string ProgramFolder() {
-  char path[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
-  if (length <= 0 || static_cast<size_t>(length) >= sizeof path)
-    throw CannotRender("/proc/self/exe");
-  const std::string program(path, static_cast<size_t>(length));
-  return program.substr(0, program.rfind('/') + 1);
-}
-
-RenderModuleEntry LoadRenderModule() {
-  const std::string path = ProgramFolder() + kRenderModulePath;
-  // Never closed: it is loaded once, for the one command that runs.
-  void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) throw CannotRender(::dlerror());
-  void* entry = ::dlsym(module, kRenderModuleEntryName);
-  if (entry == nullptr) throw CannotRender(::dlerror());
-  return reinterpret_cast<RenderModuleEntry>(entry);
-}
-
-Bytes RenderedWav(ConstByteSpan image, int song, double seconds) {
-  Bytes wav;
-  std::string error;
-  if (!LoadRenderModule()(image, song, seconds, wav, error)) throw Exception(error);
-  return wav;
-}
-
 }  // namespace
 
 // The image as loaded is what is heard: the same bytes the window's player gets.
@@ -77,7 +40,7 @@ void Render(const Args& args, std::ostream& out) {
   const int song = SongArgument(args[1]);
   const double seconds = args.size() > 3 ? SecondsArgument(args[3]) : kDefaultRenderSeconds;
   Show(OpenNsf(args[0]), out);
-  Show(SaveBytesAs(args[2], RenderedWav(LoadedImage(), song, seconds)), out);
+  Show(RenderLoadedSong(song, seconds, args[2]), out);
 }
 
 }  // namespace veltrano::cli
