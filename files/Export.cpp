@@ -11,6 +11,7 @@
 #include "sound/ListFile.h"
 #include "sound/ModDefs.h"
 #include "sound/Numbers.h"
+#include "sound/TrackDecode.h"
 #include "sound/TrackKinds.h"
 #include "sound/TrackTable.h"
 
@@ -30,6 +31,18 @@ void CheckListablePath(const std::string& path) {
   if (!character.empty())
     throw FileException(
         AtFile(path, "リストファイルに書くこのパスに、" + UnwritableCharacterText(character)));
+}
+
+// Decodes and writes the first `tracks` tracks; returns the definitions they load.
+ModDefUse WriteTracks(const Bytes& image, const std::vector<int>& addresses, int tracks,
+                      const std::string& folder) {
+  ModDefUse used;
+  for (int i = 0; i < tracks; ++i) {
+    const DecodedTrack track = DecodeTrackLines(addresses[i] - kSoundBase, SoundData(image));
+    WriteDecodedTrack(track, JoinPath(folder, TrackBaseName(i)));
+    used |= track.modDefsUsed;
+  }
+  return used;
 }
 
 }  // namespace
@@ -56,16 +69,14 @@ bool ExportAllTracks(const std::string& folder) {
   // Written first, so that an export stopped by a track leaves the definitions it has.
   if (modDefsMade) WriteTextLines(modDefFile, modDefLines);
   const int modDefCount = ModDefCount(image);
-  ClearModDefUsedFlags();
-  for (int i = 0; i < tracks; ++i)
-    DecodeTrack(addresses[i] - kSoundBase, JoinPath(folder, TrackBaseName(i)), SoundData(image));
+  const ModDefUse used = WriteTracks(image, addresses, tracks, folder);
   WriteTextLines(ExportListFileName(folder), ListFileLines(list));
   // A refused table writes no definition file, and one left by an earlier export is not
   // this run's to change. The unused numbers are known only once every track has been
   // decoded; the lines are still in memory, so the file is written again whole rather than
   // read back.
   if (modDefsMade) {
-    modDefLines.push_back(kUnusedModDefsLine + UnusedModDefList(modDefCount));
+    modDefLines.push_back(kUnusedModDefsLine + UnusedModDefList(used, modDefCount));
     WriteTextLines(modDefFile, modDefLines);
   }
   MakeFolderDurable(folder);
@@ -78,10 +89,10 @@ std::string ExportListFileName(const std::string& folder) {
 
 std::string TrackBaseName(int index) { return TrackPrefix() + Hex2(index); }
 
-std::string UnusedModDefList(int count) {
+std::string UnusedModDefList(const ModDefUse& used, int count) {
   std::string text;
   for (int n = 0; n < std::min(count, kModDefNumbers); ++n)
-    if (!IsModDefUsed(n)) text += " " + Hex2(n);
+    if (!used.test(static_cast<size_t>(n))) text += " " + Hex2(n);
   return text;
 }
 

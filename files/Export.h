@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "sound/ModDefs.h"
+
 namespace veltrano {
 
 // Exports the loaded NSF into folder. Returns true when everything is written (the
@@ -19,7 +21,7 @@ std::string TrackBaseName(int index);
 // folder/base_TrackList.txt for the loaded NSF.
 std::string ExportListFileName(const std::string& folder);
 
-// " HH" for every number below count whose ModDefUsedFlags entry is clear.
-std::string UnusedModDefList(int count);
+// " HH" for every number below count that `used` does not hold.
+std::string UnusedModDefList(const ModDefUse& used, int count);
 
 }  // namespace veltrano

@@ -2,17 +2,18 @@
 
 #include "files/TextFile.h"
 #include "sound/ModDefs.h"
-#include "sound/TrackDecode.h"
 #include "sound/TrackEncode.h"
 #include "sound/TrackKinds.h"
 
 namespace veltrano {
 
 std::string DecodeTrack(int offset, const std::string& baseName, ConstByteSpan data) {
-  TrackKind kind = TrackKind::Null;
-  const Lines lines = DecodeTrackLines(offset, data, kind);
-  const std::string fileName = baseName + InfoOf(kind).fileSuffix;
-  WriteTextLines(fileName, lines);
+  return WriteDecodedTrack(DecodeTrackLines(offset, data), baseName);
+}
+
+std::string WriteDecodedTrack(const DecodedTrack& track, const std::string& baseName) {
+  const std::string fileName = baseName + InfoOf(track.kind).fileSuffix;
+  WriteTextLines(fileName, track.lines);
   return fileName;
 }
 

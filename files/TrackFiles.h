@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sound/RockmanNsfConst.h"
+#include "sound/TrackDecode.h"
 
 namespace veltrano {
 
@@ -12,6 +13,8 @@ namespace veltrano {
 // writes baseName plus the suffix of its kind, only after the whole track decoded; returns
 // that name.
 std::string DecodeTrack(int offset, const std::string& baseName, ConstByteSpan data);
+// Writes a decoded track as baseName plus the suffix of its kind; returns that name.
+std::string WriteDecodedTrack(const DecodedTrack& track, const std::string& baseName);
 // Writes the definition file of a whole image; false, writing nothing, when the count is
 // refused.
 bool DecodeModDefs(const std::string& fileName, ConstByteSpan image);

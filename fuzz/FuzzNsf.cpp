@@ -24,9 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   for (size_t i = 0; i < addresses.size(); ++i) {
     GetTrackKind(image, static_cast<int>(i));
     if (!decoded.insert(addresses[i]).second) continue;
-    TrackKind kind = TrackKind::Null;
     try {
-      DecodeTrackLines(addresses[i] - kSoundBase, SoundData(image), kind);
+      DecodeTrackLines(addresses[i] - kSoundBase, SoundData(image));
     } catch (const Exception&) {
     }
   }

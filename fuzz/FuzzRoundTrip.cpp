@@ -50,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   sound[kModDefAddressOffset - kNsfHeaderSize + 1] = kTableAddress & 0xFF;
   std::memcpy(sound.data() + start, track.data(), track.size());
 
-  TrackKind decoded = TrackKind::Null;
-  Lines lines = DecodeTrackLines(start, sound, decoded);
+  Lines lines = DecodeTrackLines(start, sound).lines;
   std::memset(sound.data() + start, kFiller, track.size());
   // Only the track's place is compared, so only it is cleared.
   static std::array<std::uint8_t, kSoundWindowSize> assembled;

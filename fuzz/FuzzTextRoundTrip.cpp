@@ -246,8 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
 
   static Window window;
   const ConstByteSpan sound = window.Place(offset, track);
-  TrackKind kind = TrackKind::Null;
-  const Lines decoded = DecodeTrackLines(offset, sound, kind);
+  const Lines decoded = DecodeTrackLines(offset, sound).lines;
   window.Clear();
   const Lines written = Rewriter(input, music).Rewrite(decoded);
   const Lines read = SplitTextLines(Cp932ToUtf8(TextFileBytes(written)));

@@ -1,13 +1,14 @@
 #include "sound/ByteCodeWriter.h"
 
+#include <utility>
+
 #include "sound/Errors.h"
 #include "sound/Messages.h"
-#include "sound/TrackText.h"
 
 namespace veltrano {
 
-ByteCodeWriter::ByteCodeWriter(ByteSpan buffer, int startOffset)
-    : buffer_(buffer), start_(startOffset), position_(startOffset) {
+ByteCodeWriter::ByteCodeWriter(ByteSpan buffer, int startOffset, std::string fileName)
+    : buffer_(buffer), fileName_(std::move(fileName)), start_(startOffset), position_(startOffset) {
   Check(start_);
 }
 
@@ -33,7 +34,7 @@ std::uint8_t ByteCodeWriter::ByteAt(std::int64_t offset) const {
 
 void ByteCodeWriter::Check(std::int64_t offset) const {
   if (offset < 0 || offset >= static_cast<std::int64_t>(buffer_.size()))
-    throw Exception(AtFile(CurrentTrackFileName(), kMsgSizeOver));
+    throw Exception(AtFile(fileName_, kMsgSizeOver));
 }
 
 }  // namespace veltrano

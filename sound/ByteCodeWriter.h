@@ -1,9 +1,10 @@
 #pragma once
 // The assemblers' only way into the caller's buffer: every byte is checked against the
 // buffer's bounds before it is stored, so an overlong track stops with the size message
-// (after CurrentTrackFileName) instead of writing past the end.
+// (after the file name) instead of writing past the end.
 
 #include <cstdint>
+#include <string>
 
 #include "sound/RockmanNsfConst.h"
 
@@ -11,8 +12,8 @@ namespace veltrano {
 
 class ByteCodeWriter {
  public:
-  // Refuses a start offset outside the buffer at once.
-  ByteCodeWriter(ByteSpan buffer, int startOffset);
+  // Refuses a start offset outside the buffer at once. fileName heads the size message.
+  ByteCodeWriter(ByteSpan buffer, int startOffset, std::string fileName);
 
   // Stores at the write position and advances it.
   void Put(std::uint8_t byte);
@@ -32,6 +33,7 @@ class ByteCodeWriter {
   void Check(std::int64_t offset) const;
 
   ByteSpan buffer_;
+  std::string fileName_;
   std::int64_t start_;
   std::int64_t position_;
 };

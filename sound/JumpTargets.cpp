@@ -1,23 +1,12 @@
 #include "sound/JumpTargets.h"
 
 #include <algorithm>
-#include <array>
-#include <bitset>
 
 #include "sound/Errors.h"
 
 namespace veltrano {
 
 namespace {
-
-// Filled from slot 0 upward; the count, not a 0 entry, tells the free slots, so that a
-// jump to $8000 (offset 0) is a target like any other.
-std::array<int, kTableSlots> jumpTargetTable{};
-std::array<int, kTableSlots> jumpTargetFlags{};
-int jumpTargetCount = 0;
-// The registered targets that lie in the window, one bit per offset: the writing walks ask
-// for a label at every command, and nearly every answer is "none".
-std::bitset<kSoundWindowSize> windowTargets;
 
 bool InWindow(int target) { return target >= 0 && target < kSoundWindowSize; }
 
@@ -28,42 +17,31 @@ bool InWindow(int target) { return target >= 0 && target < kSoundWindowSize; }
 
 }  // namespace
 
-void ResetJumpTargets() {
-  for (int slot = 0; slot < jumpTargetCount; ++slot)
-    if (InWindow(jumpTargetTable[slot]))
-      windowTargets.reset(static_cast<size_t>(jumpTargetTable[slot]));
-  jumpTargetTable.fill(0);
-  jumpTargetFlags.fill(-1);
-  jumpTargetCount = 0;
+void JumpTargets::Reset() {
+  for (int slot = 0; slot < count_; ++slot)
+    if (InWindow(table_[slot])) window_.reset(static_cast<size_t>(table_[slot]));
+  table_.fill(0);
+  flags_.fill(-1);
+  count_ = 0;
 }
 
-int AddJumpTarget(int target, int commandOffset) {
-  const int slot = FindJumpTarget(target);
+int JumpTargets::Add(int target, int commandOffset) {
+  const int slot = Find(target);
   if (slot >= 0) return slot;
-  if (jumpTargetCount == kTableSlots)
+  if (count_ == kTableSlots)
     throw Exception(AtFileOffset(kLabelScanPrefix, FileOffsetOfDataOffset(commandOffset),
                                  "でジャンプ先が128個を越えました"));
-  jumpTargetTable[jumpTargetCount] = target;
-  if (InWindow(target)) windowTargets.set(static_cast<size_t>(target));
-  jumpTargetFlags[jumpTargetCount] = -1;
-  return jumpTargetCount++;
+  table_[count_] = target;
+  if (InWindow(target)) window_.set(static_cast<size_t>(target));
+  flags_[count_] = -1;
+  return count_++;
 }
 
-int FindJumpTarget(int target) {
-  if (InWindow(target) && !windowTargets.test(static_cast<size_t>(target))) return -1;
-  for (int slot = 0; slot < jumpTargetCount; ++slot)
-    if (jumpTargetTable[slot] == target) return slot;
+int JumpTargets::Find(int target) const {
+  if (InWindow(target) && !window_.test(static_cast<size_t>(target))) return -1;
+  for (int slot = 0; slot < count_; ++slot)
+    if (table_[slot] == target) return slot;
   return -1;
-}
-
-int JumpTargetCount() { return jumpTargetCount; }
-
-int JumpTargetTable(int slot) { return jumpTargetTable.at(static_cast<size_t>(slot)); }
-
-int JumpTargetFlags(int slot) { return jumpTargetFlags.at(static_cast<size_t>(slot)); }
-
-void SetJumpTargetFlags(int slot, int flags) {
-  jumpTargetFlags.at(static_cast<size_t>(slot)) = flags;
 }
 
 // The driver's addresses end at $FFFF: bytes of a longer file past it are no sound data,

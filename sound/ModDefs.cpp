@@ -1,6 +1,5 @@
 #include "sound/ModDefs.h"
 
-#include <array>
 #include <utility>
 
 #include "sound/Errors.h"
@@ -12,8 +11,6 @@
 namespace veltrano {
 
 namespace {
-
-std::array<std::uint8_t, kModDefNumbers> modDefUsedFlags{};
 
 // Sound-data offset of definition n, for a table at tableAddress.
 long RecordOffset(int tableAddress, int n) {
@@ -77,10 +74,13 @@ int EncodeModDefLines(const Lines& lines, const std::string& fileName, int start
   return static_cast<int>(position - startOffset);
 }
 
-void ClearModDefUsedFlags() { modDefUsedFlags.fill(0); }
-
-void MarkModDefUsed(int n) { modDefUsedFlags.at(static_cast<size_t>(n & 0xFF)) = 1; }
-
-bool IsModDefUsed(int n) { return modDefUsedFlags.at(static_cast<size_t>(n)) != 0; }
+void AppendModDefLoad(std::string& line, std::uint8_t number, ConstByteSpan data, ModDefUse& used) {
+  line += "// モジュレーション定義";
+  AppendHex(line, number, 2);
+  line += "読み込み(";
+  line += ModDefText(number, data);
+  line += ')';
+  used.set(number);
+}
 
 }  // namespace veltrano

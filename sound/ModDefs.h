@@ -1,6 +1,8 @@
 #pragma once
 // The modulation definition table: 8-byte records named by a one-byte number.
 
+#include <bitset>
+#include <cstdint>
 #include <string>
 
 #include "sound/RockmanNsfConst.h"
@@ -24,9 +26,11 @@ bool ModDefLines(ConstByteSpan image, Lines& lines);
 int EncodeModDefLines(const Lines& lines, const std::string& fileName, int startOffset,
                       ByteSpan buffer);
 
-// The 256 flags of use that the decoders set and the batch export reads.
-void ClearModDefUsedFlags();
-void MarkModDefUsed(int n);
-bool IsModDefUsed(int n);
+// The definitions that a decoded track loads, one bit per number.
+using ModDefUse = std::bitset<kModDefNumbers>;
+
+// Appends a decoded line's comment on a load of definition `number` (its bytes as
+// ModDefText writes them) and records the use.
+void AppendModDefLoad(std::string& line, std::uint8_t number, ConstByteSpan data, ModDefUse& used);
 
 }  // namespace veltrano

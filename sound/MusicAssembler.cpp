@@ -7,7 +7,6 @@
 #include "sound/MusicCode.h"
 #include "sound/Numbers.h"
 #include "sound/ParsedCommand.h"
-#include "sound/TrackText.h"
 
 namespace veltrano {
 
@@ -49,19 +48,19 @@ void ReadOperands(ParsedCommandRecord& parsed, std::string_view& rest) {
 // One track's assembly: the write position and the channel addresses of the header.
 class MusicTrack {
  public:
-  MusicTrack(int startOffset, ByteSpan buffer) : out_(buffer, startOffset), start_(startOffset) {
+  MusicTrack(AssemblyTables& tables, int startOffset, ByteSpan buffer)
+      : tables_(tables), out_(buffer, startOffset, tables.fileName()), start_(startOffset) {
     out_.Put(0x00);
     out_.Skip(kMusicHeaderSize - 1);
     channels_[0] = out_.address();
   }
 
-  // Acts on ParsedCommand(); false once the fourth end command is written.
-  bool Emit(int fileLine) {
-    const ParsedCommandRecord& parsed = ParsedCommand();
+  // Acts on a parsed command; false once the fourth end command is written.
+  bool Emit(const ParsedCommandRecord& parsed, int fileLine) {
     switch (parsed.kind) {
       case ParsedKind::Nothing: return true;
       case ParsedKind::LabelDefinition:
-        DefineLabel(parsed.labelName, out_.address(), fileLine);
+        tables_.DefineLabel(parsed.labelName, out_.address(), fileLine);
         return true;
       case ParsedKind::NoteOrRest: out_.Put(parsed.operands[0]); return true;
       case ParsedKind::Command: return EmitCommand(parsed, fileLine);
@@ -71,10 +70,11 @@ class MusicTrack {
 
   void Finish() {
     if (ends_ < kMusicChannels)
-      throw NoEndInstructionException(AtFile(CurrentTrackFileName(), kMsgNoEnd));
+      throw NoEndInstructionException(AtFile(tables_.fileName(), kMsgNoEnd));
     for (int channel = 0; channel < kMusicChannels; ++channel)
       out_.PutAddressAt(start_ + 1 + 2 * channel, channels_[channel]);
-    for (int slot = 0; slot < LabelFixupCount(); ++slot) ResolveJump(LabelFixup(slot));
+    for (int slot = 0; slot < tables_.LabelFixupCount(); ++slot)
+      ResolveJump(tables_.LabelFixup(slot));
   }
 
   int Written() const { return out_.Written(); }
@@ -95,9 +95,9 @@ class MusicTrack {
   // The label's index and a 0 hold the place of the address until Finish resolves it.
   void EmitJump(const ParsedCommandRecord& parsed, int fileLine) {
     if (parsed.labelName.empty())
-      throw Exception(AtFileLine(CurrentTrackFileName(), fileLine, kMsgNoJumpLabel));
-    const int label = FindOrAddLabel(parsed.labelName);
-    AddLabelFixup(static_cast<std::int32_t>(out_.position()));
+      throw Exception(AtFileLine(tables_.fileName(), fileLine, kMsgNoJumpLabel));
+    const int label = tables_.FindOrAddLabel(parsed.labelName);
+    tables_.AddLabelFixup(static_cast<std::int32_t>(out_.position()));
     out_.Put(parsed.code);
     // The operands that stand before the address: the count or the toggle flags.
     for (int i = 1; i < MusicOpcodeTable[parsed.code].targetPlace; ++i)
@@ -108,26 +108,26 @@ class MusicTrack {
 
   void ResolveJump(std::int32_t offset) {
     const std::int64_t at = offset + MusicOpcodeTable[out_.ByteAt(offset)].targetPlace;
-    const THashtable& label = LabelEntry(out_.ByteAt(at));
+    const THashtable& label = tables_.LabelEntry(out_.ByteAt(at));
     if (label.address == 0)
       throw UndeclaredLabelException(
-          AtFile(CurrentTrackFileName(), QuotedLabel(label.name, "は宣言されていません")));
+          AtFile(tables_.fileName(), QuotedLabel(label.name, "は宣言されていません")));
     out_.PutAddressAt(at, label.address);
   }
 
+  AssemblyTables& tables_;
   ByteCodeWriter out_;
   int start_;
   std::array<std::int32_t, kMusicChannels> channels_{};
   int ends_ = 0;
 };
 
-// The first command or label definition of a stripped text into ParsedCommand(); text is
-// left at what follows it (empty when the text is used up). What follows a command starts
-// and ends with a non-blank and holds no comment, so it needs no stripping again.
-void ParseStrippedCommand(std::string_view& text) {
-  ParsedCommandRecord& parsed = ParsedCommand();
-  parsed = ParsedCommandRecord{};
-  if (text.empty()) return;
+// The first command or label definition of a stripped text; text is left at what follows
+// it (empty when the text is used up). What follows a command starts and ends with a
+// non-blank and holds no comment, so it needs no stripping again.
+ParsedCommandRecord ParseStrippedCommand(std::string_view& text) {
+  ParsedCommandRecord parsed;
+  if (text.empty()) return parsed;
   if (text.back() == ':') {
     const size_t colon = text.find(':');
     if (colon != 0) {
@@ -135,7 +135,7 @@ void ParseStrippedCommand(std::string_view& text) {
       parsed.labelName = text.substr(0, colon);
     }
     text = {};
-    return;
+    return parsed;
   }
   const std::uint32_t value = ParseHex(NextToken(text));
   if (IsMusicNoteOrRest(value)) {
@@ -147,32 +147,33 @@ void ParseStrippedCommand(std::string_view& text) {
     parsed.code = static_cast<std::uint8_t>(value);
     ReadOperands(parsed, text);
   }
+  return parsed;
 }
 
 }  // namespace
 
-void ParseMusicCommand(const std::string& line, std::string& rest) {
+ParsedCommandRecord ParseMusicCommand(const std::string& line, std::string& rest) {
   rest.clear();
   std::string_view text = line;
   StripLine(text);
-  ParseStrippedCommand(text);
+  ParsedCommandRecord parsed = ParseStrippedCommand(text);
   rest.assign(text);
+  return parsed;
 }
 
 // Each line is stripped once and then read command by command through a view, so a long
 // line of commands assembles in time in proportion to its length.
-int AssembleMusic(Lines& lines, int startOffset, ByteSpan buffer) {
-  MusicTrack track(startOffset, buffer);
+int AssembleMusic(Lines& lines, AssemblyTables& tables, int startOffset, ByteSpan buffer) {
+  MusicTrack track(tables, startOffset, buffer);
   const size_t count = lines.size();
   for (size_t i = 1; i < count; ++i) {
     // Preparation keeps one entry per line of the file, so entry i is line i + 1.
     const int fileLine = static_cast<int>(i) + 1;
-    const bool ended = ReadingLine(CurrentTrackFileName(), fileLine, [&] {
+    const bool ended = ReadingLine(tables.fileName(), fileLine, [&] {
       std::string_view text = lines[i];
       StripLine(text);
       do {
-        ParseStrippedCommand(text);
-        if (!track.Emit(fileLine)) return true;
+        if (!track.Emit(ParseStrippedCommand(text), fileLine)) return true;
       } while (!text.empty());
       return false;
     });

@@ -76,31 +76,24 @@ int CommandLength(ConstByteSpan data, int at) {
   return command.length;
 }
 
-void RecordTarget(ConstByteSpan data, int at) {
+void RecordTarget(ConstByteSpan data, int at, JumpTargets& targets) {
   const MusicOpcode& command = MusicOpcodeTable[data[at]];
   if (!IsMusicJump(command)) return;
-  const int slot = AddJumpTarget(AddressOffsetAt(data, at + command.targetPlace), at);
-  if (command.operands == CondJump) SetJumpTargetFlags(slot, data[at + 1]);
+  const int slot = targets.Add(AddressOffsetAt(data, at + command.targetPlace), at);
+  if (command.operands == CondJump) targets.SetFlags(slot, data[at + 1]);
 }
 
-void AppendLabelName(std::string& text, int slot) {
-  text += "Label";
-  text += std::to_string(slot);
-}
-
-int LabelSlot(ConstByteSpan data, int at) {
-  const int slot =
-      FindJumpTarget(AddressOffsetAt(data, at + MusicOpcodeTable[data[at]].targetPlace));
+int LabelSlot(ConstByteSpan data, int at, const JumpTargets& targets) {
+  const int slot = targets.Find(AddressOffsetAt(data, at + MusicOpcodeTable[data[at]].targetPlace));
   // The writing walk follows the label scan, which registered every target.
   assert(slot >= 0);
   return slot;
 }
 
-std::string LabelDefinition(int slot, ToggleState& toggles) {
+std::string LabelDefinition(int slot, int flags, ToggleState& toggles) {
   std::string line;
   AppendLabelName(line, slot);
   line += ':';
-  const int flags = JumpTargetFlags(slot);
   if (flags < 0) return line;
   SetToggles(toggles, flags);
   line += slot <= 9 ? "\t\t\t" : "\t\t";
@@ -116,21 +109,15 @@ std::string NoteLine(std::uint8_t value) {
   return line;
 }
 
-std::string ModDefLine(ConstByteSpan data, int at) {
-  const std::uint8_t number = data[at + 1];
+std::string ModDefLine(ConstByteSpan data, int at, ModDefUse& used) {
   std::string line = BytesLine(data, at, 2);
-  line += "\t\t\t// モジュレーション定義";
-  AppendHex(line, number, 2);
-  line += "読み込み(";
-  line += ModDefText(number, data);
-  line += ')';
-  MarkModDefUsed(number);
+  line += "\t\t\t";
+  AppendModDefLoad(line, data[at + 1], data, used);
   return line;
 }
 
-std::string JumpLine(ConstByteSpan data, int at, MusicOperands operands) {
+std::string JumpLine(ConstByteSpan data, int at, MusicOperands operands, int slot) {
   const std::uint8_t opcode = data[at];
-  const int slot = LabelSlot(data, at);
   std::string line = BytesLine(data, at, operands == Jump ? 1 : 2);
   line += ' ';
   AppendLabelName(line, slot);
@@ -164,7 +151,8 @@ std::string JumpLine(ConstByteSpan data, int at, MusicOperands operands) {
   return line;
 }
 
-std::string CommandLine(ConstByteSpan data, int at, ToggleState& toggles) {
+std::string CommandLine(ConstByteSpan data, int at, ToggleState& toggles,
+                        const JumpTargets& targets, ModDefUse& used) {
   const std::uint8_t opcode = data[at];
   if (IsMusicNoteOrRest(opcode)) return NoteLine(opcode);
   const char* comment = MusicCommentTable[opcode];
@@ -194,10 +182,10 @@ std::string CommandLine(ConstByteSpan data, int at, ToggleState& toggles) {
       line += "\t\t\t";
       line += comment;
       return line;
-    case ModDef: return ModDefLine(data, at);
+    case ModDef: return ModDefLine(data, at, used);
     case LoopJump:
     case CondJump:
-    case Jump: return JumpLine(data, at, operands);
+    case Jump: return JumpLine(data, at, operands, LabelSlot(data, at, targets));
     case Undefined: break;
   }
   assert(false && "undefined music opcode past the label scan");
@@ -206,52 +194,56 @@ std::string CommandLine(ConstByteSpan data, int at, ToggleState& toggles) {
 
 }  // namespace
 
-int ScanMusicLabels(int offset, ConstByteSpan data) {
+int ScanMusicLabels(int offset, ConstByteSpan data, JumpTargets& targets) {
   for (int at = offset, commands = 1;; ++commands) {
     const int length = CommandLength(data, at);
     if (data[at] == kMusicEnd) return commands;
-    if (!IsMusicNoteOrRest(data[at])) RecordTarget(data, at);
+    if (!IsMusicNoteOrRest(data[at])) RecordTarget(data, at, targets);
     at += length;
   }
 }
 
-void DecodeMusicChannel(int offset, Lines& lines, ConstByteSpan data) {
+void DecodeMusicChannel(int offset, ConstByteSpan data, const JumpTargets& targets,
+                        DecodedTrack& track) {
+  Lines& lines = track.lines;
   ToggleState toggles;
   for (int at = offset;;) {
-    const int slot = FindJumpTarget(at);
+    const int slot = targets.Find(at);
     if (slot >= 0) {
       lines.emplace_back();
-      lines.push_back(LabelDefinition(slot, toggles));
+      lines.push_back(LabelDefinition(slot, targets.Flags(slot), toggles));
     }
     const int length = CommandLength(data, at);
-    lines.push_back(CommandLine(data, at, toggles));
+    lines.push_back(CommandLine(data, at, toggles, targets, track.modDefsUsed));
     if (data[at] == kMusicEnd) return;
     at += length;
   }
 }
 
-Lines DecodeMusicTrack(int offset, ConstByteSpan data) {
+DecodedTrack DecodeMusicTrack(int offset, ConstByteSpan data) {
   RequireWalkBytes(data, offset, kMusicHeaderSize);
   std::array<int, kMusicChannels> channels{};
   for (int ch = 0; ch < kMusicChannels; ++ch)
     channels[ch] = AddressOffsetAt(data, offset + 1 + 2 * ch);
   // A line per command and two per label: a track of thousands of commands is not
   // moved from buffer to buffer while it grows.
+  JumpTargets targets;
   size_t commands = 0;
   for (const int channel : channels)
-    if (channel > 0) commands += static_cast<size_t>(ScanMusicLabels(channel, data));
-  Lines lines;
-  lines.reserve(kMusicHeaderLines + commands + 2 * static_cast<size_t>(JumpTargetCount()));
+    if (channel > 0) commands += static_cast<size_t>(ScanMusicLabels(channel, data, targets));
+  DecodedTrack track{TrackKind::Music, {}, {}};
+  Lines& lines = track.lines;
+  lines.reserve(kMusicHeaderLines + commands + 2 * static_cast<size_t>(targets.Count()));
   lines.insert(lines.end(), {InfoOf(TrackKind::Music).header, ""});
   for (int ch = 0; ch < kMusicChannels; ++ch) {
     if (ch > 0) lines.insert(lines.end(), 3, "");
     lines.insert(lines.end(), {kRuleLine, kChannelTitles[ch], kRuleLine, ""});
     if (channels[ch] > 0)
-      DecodeMusicChannel(channels[ch], lines, data);
+      DecodeMusicChannel(channels[ch], data, targets, track);
     else
       lines.push_back(kInvalidChannelLine);
   }
-  return lines;
+  return track;
 }
 
 }  // namespace veltrano

@@ -1,5 +1,5 @@
 #pragma once
-// The one parse record that both assemblers fill, line by line, and then act on.
+// The parse record of one command: what both assemblers make of a line, and then act on.
 
 #include <array>
 #include <cstdint>
@@ -24,8 +24,5 @@ struct ParsedCommandRecord {
   int operandCount = 0;
   std::string labelName;  // of a definition or a jump
 };
-
-// The process-wide record; each parse starts it afresh.
-ParsedCommandRecord& ParsedCommand();
 
 }  // namespace veltrano

@@ -7,7 +7,6 @@
 #include "sound/Numbers.h"
 #include "sound/ParsedCommand.h"
 #include "sound/SoundEffectCode.h"
-#include "sound/TrackText.h"
 
 namespace veltrano {
 
@@ -64,7 +63,8 @@ void ParseOutput(ParsedCommandRecord& parsed, std::string_view& text) {
 // One track's assembly: the write position and the output commands still due.
 class SoundEffectTrack {
  public:
-  SoundEffectTrack(int startOffset, ByteSpan buffer) : out_(buffer, startOffset) {}
+  SoundEffectTrack(AssemblyTables& tables, int startOffset, ByteSpan buffer)
+      : tables_(tables), out_(buffer, startOffset, tables.fileName()) {}
 
   void PutPriority(std::uint8_t priority) { out_.Put(priority); }
 
@@ -72,12 +72,11 @@ class SoundEffectTrack {
     return pending_ > 0 ? SoundEffectMode::Output : SoundEffectMode::Control;
   }
 
-  // Acts on ParsedCommand(); false once the end command is written.
-  bool Emit(int fileLine) {
-    const ParsedCommandRecord& parsed = ParsedCommand();
+  // Acts on a parsed command; false once the end command is written.
+  bool Emit(const ParsedCommandRecord& parsed, int fileLine) {
     if (parsed.kind == ParsedKind::Nothing) return true;
     if (parsed.kind == ParsedKind::LabelDefinition) {
-      DefineLabel(parsed.labelName, out_.address(), fileLine);
+      tables_.DefineLabel(parsed.labelName, out_.address(), fileLine);
       return true;
     }
     if (pending_ > 0) {
@@ -95,8 +94,9 @@ class SoundEffectTrack {
   }
 
   void Finish() {
-    if (!ended_) throw NoEndInstructionException(AtFile(CurrentTrackFileName(), kMsgNoEnd));
-    for (int slot = 0; slot < LabelFixupCount(); ++slot) ResolveJump(LabelFixup(slot));
+    if (!ended_) throw NoEndInstructionException(AtFile(tables_.fileName(), kMsgNoEnd));
+    for (int slot = 0; slot < tables_.LabelFixupCount(); ++slot)
+      ResolveJump(tables_.LabelFixup(slot));
   }
 
   int Written() const { return out_.Written(); }
@@ -114,8 +114,8 @@ class SoundEffectTrack {
       PutCommand(parsed);
       return;
     }
-    const int label = FindOrAddLabel(parsed.labelName);
-    AddLabelFixup(static_cast<std::int32_t>(out_.position()));
+    const int label = tables_.FindOrAddLabel(parsed.labelName);
+    tables_.AddLabelFixup(static_cast<std::int32_t>(out_.position()));
     out_.Put(parsed.code);
     out_.Put(parsed.operands[0]);
     out_.Put(static_cast<std::uint8_t>(label));
@@ -124,13 +124,14 @@ class SoundEffectTrack {
   }
 
   void ResolveJump(std::int32_t offset) {
-    const THashtable& label = LabelEntry(out_.ByteAt(offset + kSoundEffectTargetPlace));
+    const THashtable& label = tables_.LabelEntry(out_.ByteAt(offset + kSoundEffectTargetPlace));
     if (label.address == 0)
       throw UndeclaredLabelException(
-          AtFile(CurrentTrackFileName(), QuotedLabel(label.name, "は宣言されていません")));
+          AtFile(tables_.fileName(), QuotedLabel(label.name, "は宣言されていません")));
     out_.PutAddressAt(offset + kSoundEffectTargetPlace, label.address);
   }
 
+  AssemblyTables& tables_;
   ByteCodeWriter out_;
   int pending_ = 0;
   bool ended_ = false;
@@ -138,39 +139,39 @@ class SoundEffectTrack {
 
 }  // namespace
 
-void ParseSoundEffectLine(SoundEffectMode mode, const std::string& line) {
-  ParsedCommandRecord& parsed = ParsedCommand();
-  parsed = ParsedCommandRecord{};
-  if (line.empty()) return;
+ParsedCommandRecord ParseSoundEffectLine(SoundEffectMode mode, const std::string& line) {
+  ParsedCommandRecord parsed;
+  if (line.empty()) return parsed;
   std::string_view text = line;
   switch (mode) {
     case SoundEffectMode::Priority:
       parsed.kind = ParsedKind::Command;
       parsed.code = ReadByteField(text);
-      return;
-    case SoundEffectMode::Control: ParseControl(parsed, text); return;
-    case SoundEffectMode::Output: ParseOutput(parsed, text); return;
+      break;
+    case SoundEffectMode::Control: ParseControl(parsed, text); break;
+    case SoundEffectMode::Output: ParseOutput(parsed, text); break;
   }
+  return parsed;
 }
 
-int EncodeSoundEffect(Lines& lines, int startOffset, ByteSpan buffer) {
-  SoundEffectTrack track(startOffset, buffer);
+int EncodeSoundEffect(Lines& lines, AssemblyTables& tables, int startOffset, ByteSpan buffer) {
+  SoundEffectTrack track(tables, startOffset, buffer);
   const size_t count = lines.size();
-  const std::string& fileName = CurrentTrackFileName();
+  const std::string& fileName = tables.fileName();
   // Preparation keeps one entry per line of the file, so entry i is line i + 1.
   const auto fileLine = [](size_t i) { return static_cast<int>(i) + 1; };
   size_t i = 1;
   for (; i < count; ++i) {
-    ReadingLine(fileName, fileLine(i),
-                [&] { ParseSoundEffectLine(SoundEffectMode::Priority, lines[i]); });
-    if (ParsedCommand().kind == ParsedKind::Nothing) continue;
-    track.PutPriority(ParsedCommand().code);
+    const ParsedCommandRecord priority = ReadingLine(fileName, fileLine(i), [&] {
+      return ParseSoundEffectLine(SoundEffectMode::Priority, lines[i]);
+    });
+    if (priority.kind == ParsedKind::Nothing) continue;
+    track.PutPriority(priority.code);
     break;
   }
   for (++i; i < count; ++i) {
     const bool more = ReadingLine(fileName, fileLine(i), [&] {
-      ParseSoundEffectLine(track.Mode(), lines[i]);
-      return track.Emit(fileLine(i));
+      return track.Emit(ParseSoundEffectLine(track.Mode(), lines[i]), fileLine(i));
     });
     if (!more) break;
   }

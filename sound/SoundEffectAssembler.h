@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "sound/ParsedCommand.h"
 #include "sound/RockmanNsfConst.h"
+#include "sound/TrackText.h"
 
 namespace veltrano {
 
@@ -11,15 +13,15 @@ namespace veltrano {
 // of the output commands that the last control command's mask still asks for.
 enum class SoundEffectMode { Priority, Control, Output };
 
-// Parses one prepared line into ParsedCommand(). Bytes are two characters each after any
+// Parses one prepared line and returns its command. Bytes are two characters each after any
 // blanks; a line is read only as far as its command needs. Throws ConvertException for a
 // byte that is no number, Exception for an unknown control or output command and for a
 // label where an output command is due.
-void ParseSoundEffectLine(SoundEffectMode mode, const std::string& line);
+ParsedCommandRecord ParseSoundEffectLine(SoundEffectMode mode, const std::string& line);
 
 // Assembles prepared lines (line 0 is the "#se" header and is not read) into buffer from
-// startOffset on; returns the bytes written, priority through FF. Expects LabelTable and
-// LabelFixupTable emptied and CurrentTrackFileName set.
-int EncodeSoundEffect(Lines& lines, int startOffset, ByteSpan buffer);
+// startOffset on; returns the bytes written, priority through FF. Expects the label tables
+// of `tables` empty.
+int EncodeSoundEffect(Lines& lines, AssemblyTables& tables, int startOffset, ByteSpan buffer);
 
 }  // namespace veltrano

@@ -45,21 +45,17 @@ int PendingOutputs(ConstByteSpan data, int at, const SoundEffectControl& control
   return ChannelCount(data[at + control.length - 1]);
 }
 
-// Lines are built in one string each, as the music decoder's are.
-void AppendLabelName(std::string& text, int slot) {
-  text += "Label";
-  text += std::to_string(slot);
-}
-
-int TargetSlot(ConstByteSpan data, int at) {
-  const int slot = FindJumpTarget(AddressOffsetAt(data, at + kSoundEffectTargetPlace));
+int TargetSlot(ConstByteSpan data, int at, const JumpTargets& targets) {
+  const int slot = targets.Find(AddressOffsetAt(data, at + kSoundEffectTargetPlace));
   // The writing walk follows the label walk, which registered every target.
   assert(slot >= 0);
   return slot;
 }
 
-std::string ControlLine(ConstByteSpan data, int at, const SoundEffectControl& control) {
-  const int slot = control.hasTarget ? TargetSlot(data, at) : -1;
+// Lines are built in one string each, as the music decoder's are.
+std::string ControlLine(ConstByteSpan data, int at, const SoundEffectControl& control,
+                        const JumpTargets& targets) {
+  const int slot = control.hasTarget ? TargetSlot(data, at, targets) : -1;
   std::string line;
   line.reserve(96);
   AppendHex(line, data[at], 2);
@@ -83,7 +79,7 @@ std::string ControlLine(ConstByteSpan data, int at, const SoundEffectControl& co
   return line;
 }
 
-std::string OutputLine(ConstByteSpan data, int at, int length) {
+std::string OutputLine(ConstByteSpan data, int at, int length, ModDefUse& used) {
   const std::uint8_t opcode = data[at];
   std::string line;
   AppendHex(line, opcode, 2);
@@ -92,19 +88,13 @@ std::string OutputLine(ConstByteSpan data, int at, int length) {
     AppendHex(line, data[at + i], 2);
   }
   if (!LoadsModDef(opcode)) return line;
-  const std::uint8_t number = data[at + 1];
   line += (length < kLongOutputCommand ? "\t\t" : "\t");
-  line += "// モジュレーション定義";
-  AppendHex(line, number, 2);
-  line += "読み込み(";
-  line += ModDefText(number, data);
-  line += ')';
-  MarkModDefUsed(number);
+  AppendModDefLoad(line, data[at + 1], data, used);
   return line;
 }
 
-void AddLabelLine(int at, Lines& lines) {
-  const int slot = FindJumpTarget(at);
+void AddLabelLine(int at, const JumpTargets& targets, Lines& lines) {
+  const int slot = targets.Find(at);
   if (slot < 0) return;
   lines.emplace_back();
   std::string line;
@@ -115,39 +105,43 @@ void AddLabelLine(int at, Lines& lines) {
 
 }  // namespace
 
-void ScanSoundEffectLabels(int offset, ConstByteSpan data) {
+void ScanSoundEffectLabels(int offset, ConstByteSpan data, JumpTargets& targets) {
   for (int at = offset;;) {
     const SoundEffectControl* control = CheckedControl(data, at);
     if (control == nullptr) return;
-    if (control->hasTarget) AddJumpTarget(AddressOffsetAt(data, at + kSoundEffectTargetPlace), at);
+    if (control->hasTarget) targets.Add(AddressOffsetAt(data, at + kSoundEffectTargetPlace), at);
     const int pending = PendingOutputs(data, at, *control);
     at += control->length;
     for (int n = 0; n < pending; ++n) at += CheckedOutputLength(data, at);
   }
 }
 
-Lines DecodeSoundEffect(int offset, ConstByteSpan data) {
+DecodedTrack DecodeSoundEffect(int offset, ConstByteSpan data) {
   const std::uint8_t priority = WalkByte(data, offset);
-  ScanSoundEffectLabels(offset + 1, data);
-  Lines lines = {InfoOf(TrackKind::SoundEffect).header, "",
-                 Hex2(priority) + "\t\t\t// 効果音上書き優先順位"};
+  JumpTargets targets;
+  ScanSoundEffectLabels(offset + 1, data, targets);
+  DecodedTrack track{
+      TrackKind::SoundEffect,
+      {InfoOf(TrackKind::SoundEffect).header, "", Hex2(priority) + "\t\t\t// 効果音上書き優先順位"},
+      {}};
+  Lines& lines = track.lines;
   for (int at = offset + 1;;) {
-    AddLabelLine(at, lines);
+    AddLabelLine(at, targets, lines);
     const SoundEffectControl* control = CheckedControl(data, at);
     if (control == nullptr) break;
-    lines.push_back(ControlLine(data, at, *control));
+    lines.push_back(ControlLine(data, at, *control, targets));
     const int pending = PendingOutputs(data, at, *control);
     at += control->length;
     // Only the first output command of a step can carry a label.
-    if (pending > 0) AddLabelLine(at, lines);
+    if (pending > 0) AddLabelLine(at, targets, lines);
     for (int n = 0; n < pending; ++n) {
       const int length = CheckedOutputLength(data, at);
-      lines.push_back(OutputLine(data, at, length));
+      lines.push_back(OutputLine(data, at, length, track.modDefsUsed));
       at += length;
     }
   }
   lines.push_back("FF\t\t\t// 終了");
-  return lines;
+  return track;
 }
 
 }  // namespace veltrano

@@ -7,16 +7,10 @@
 
 namespace veltrano {
 
-Lines DecodeTrackLines(int offset, ConstByteSpan data, TrackKind& kind) {
-  // Labels are numbered per track, and the sound-effect walk relies on an empty table.
-  ResetJumpTargets();
-  if (offset == kNullTrackOffset) {
-    kind = TrackKind::Null;
-    return {InfoOf(kind).header};
-  }
-  kind = WalkByte(data, offset) != 0 ? TrackKind::SoundEffect : TrackKind::Music;
-  return kind == TrackKind::SoundEffect ? DecodeSoundEffect(offset, data)
-                                        : DecodeMusicTrack(offset, data);
+DecodedTrack DecodeTrackLines(int offset, ConstByteSpan data) {
+  if (offset == kNullTrackOffset) return {TrackKind::Null, {InfoOf(TrackKind::Null).header}, {}};
+  return WalkByte(data, offset) != 0 ? DecodeSoundEffect(offset, data)
+                                     : DecodeMusicTrack(offset, data);
 }
 
 }  // namespace veltrano

@@ -7,29 +7,16 @@
 
 namespace veltrano {
 
-namespace {
-
-// Definitions belong to one file: dropped however the call ends.
-struct DefinitionScope {
-  DefinitionScope() { ClearDefinitionTable(); }
-  ~DefinitionScope() { ClearDefinitionTable(); }
-  DefinitionScope(const DefinitionScope&) = delete;
-  DefinitionScope& operator=(const DefinitionScope&) = delete;
-};
-
-}  // namespace
-
 int EncodeTrackLines(Lines lines, const std::string& fileName, int startOffset, ByteSpan buffer) {
-  ResetLabelTables();
-  const DefinitionScope definitions;
-  SetCurrentTrackFileName(fileName);
-  PreprocessTrackText(lines);
+  // Definitions and labels belong to one file.
+  AssemblyTables tables(fileName);
+  PreprocessTrackText(lines, tables);
   if (lines.empty()) return -1;
   const TrackKindInfo* header = FindTrackKindByHeader(lines.front());
   if (header == nullptr) return -1;
   switch (header->kind) {
-    case TrackKind::Music: return AssembleMusic(lines, startOffset, buffer);
-    case TrackKind::SoundEffect: return EncodeSoundEffect(lines, startOffset, buffer);
+    case TrackKind::Music: return AssembleMusic(lines, tables, startOffset, buffer);
+    case TrackKind::SoundEffect: return EncodeSoundEffect(lines, tables, startOffset, buffer);
     case TrackKind::Null: return 0;
   }
   return -1;

@@ -107,29 +107,29 @@ void MarkSoundEffectSteps(ConstByteSpan data, int offset, ByteSet& set) {
   }
 }
 
-void WalkMusic(ConstByteSpan data, int offset, ByteSet& set) {
-  ScanMusicLabels(offset, data);
+void WalkMusic(ConstByteSpan data, int offset, JumpTargets& targets, ByteSet& set) {
+  ScanMusicLabels(offset, data, targets);
   MarkMusicStream(data, offset, set);
 }
 
-void WalkSoundEffect(ConstByteSpan data, int offset, ByteSet& set) {
-  ScanSoundEffectLabels(offset, data);
+void WalkSoundEffect(ConstByteSpan data, int offset, JumpTargets& targets, ByteSet& set) {
+  ScanSoundEffectLabels(offset, data, targets);
   MarkSoundEffectSteps(data, offset, set);
 }
 
-using Walk = void (*)(ConstByteSpan, int, ByteSet&);
+using Walk = void (*)(ConstByteSpan, int, JumpTargets&, ByteSet&);
 
 // Walks from every start, then from every jump target the walks registered that is not
 // yet counted; a target inside counted bytes adds nothing, and walking from it could start
 // on an operand byte.
 void WalkWithJumps(ConstByteSpan data, const std::vector<int>& starts, Walk walk, ByteSet& set) {
-  ResetJumpTargets();
-  for (const int start : starts) walk(data, start, set);
-  for (int slot = 0; slot < JumpTargetCount(); ++slot) {
-    const int target = JumpTargetTable(slot);
+  JumpTargets targets;
+  for (const int start : starts) walk(data, start, targets, set);
+  for (int slot = 0; slot < targets.Count(); ++slot) {
+    const int target = targets.Target(slot);
     if (target >= 0 && target < static_cast<int>(set.size()) && set[static_cast<size_t>(target)])
       continue;
-    walk(data, target, set);
+    walk(data, target, targets, set);
   }
 }
 

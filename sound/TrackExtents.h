@@ -69,8 +69,7 @@ std::string OwnerName(int owner);
 // target lies outside the bytes already counted for that track (music: the 9-byte header
 // and the four channel streams up to their end commands; sound effect: the priority byte
 // and its commands up to the end command; null: nothing). Throws InvalidNsfException for
-// an image too short for its track table. Uses the decoders' jump-target table, so it must
-// not run in the middle of a decode.
+// an image too short for its track table.
 SoundAreaMap MapSoundArea(ConstByteSpan image);
 
 // The first listed track whose address is `address`, or -1.

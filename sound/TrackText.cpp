@@ -1,10 +1,7 @@
 #include "sound/TrackText.h"
 
 #include <algorithm>
-#include <array>
-#include <bitset>
 #include <cassert>
-#include <unordered_map>
 
 #include "sound/Errors.h"
 #include "sound/Numbers.h"
@@ -14,27 +11,7 @@ namespace veltrano {
 
 namespace {
 
-// Keyed by the name with A-Z upper-cased; a later definition replaces an earlier one.
-std::unordered_map<std::string, std::string> definitionTable;
-// The (upper-cased first character, length) of every defined name: most words of a line are
-// byte values that no definition names (in most files none is defined), and these bits tell
-// so without a key to make or a look into a large table.
-constexpr size_t kShapeLengths = 32;
-std::bitset<256 * kShapeLengths> definedShapes;
-
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-size_t ShapeOf(std::string_view name) {
-  assert(!name.empty());
-  return static_cast<unsigned char>(UpperAscii(name.front())) * kShapeLengths +
-         std::min(name.size(), kShapeLengths - 1);
-}
-
-std::array<THashtable, kTableSlots> labelTable;
-int labelCount = 0;
-std::array<std::int32_t, kTableSlots> labelFixupTable{};
-int labelFixupCount = 0;
-std::string currentTrackFileName;
 
 void UpperAsciiInPlace(std::string& text) {
   for (char& c : text) c = UpperAscii(c);
@@ -155,7 +132,32 @@ std::uint8_t ReadByteField(std::string& text) {
   return ReadFront<std::uint8_t, std::uint8_t>(text, ReadByteField);
 }
 
-std::string ExpandDefinitions(std::string_view text, size_t& room) {
+size_t AssemblyTables::ShapeOf(std::string_view name) {
+  assert(!name.empty());
+  return static_cast<unsigned char>(UpperAscii(name.front())) * kShapeLengths +
+         std::min(name.size(), kShapeLengths - 1);
+}
+
+void AssemblyTables::Reset() {
+  definitions_.clear();
+  definedShapes_.reset();
+  labels_.fill(THashtable{});
+  labelCount_ = 0;
+  fixups_.fill(0);
+  fixupCount_ = 0;
+}
+
+void AssemblyTables::Define(std::string name, std::string value) {
+  UpperAsciiInPlace(name);
+  definedShapes_.set(ShapeOf(name));
+  definitions_[std::move(name)] = std::move(value);
+}
+
+void AssemblyTables::ReserveDefinitions(size_t count) {
+  definitions_.reserve(definitions_.size() + count);
+}
+
+std::string AssemblyTables::ExpandDefinitions(std::string_view text, size_t& room) const {
   const size_t size = text.size();
   std::string result;
   result.reserve(size + 1);
@@ -164,14 +166,14 @@ std::string ExpandDefinitions(std::string_view text, size_t& room) {
     const std::string_view word = NextToken(text);
     if (word.empty()) break;
     result += ' ';
-    if (!definedShapes[ShapeOf(word)]) {
+    if (!definedShapes_[ShapeOf(word)]) {
       result += word;
       continue;
     }
     key.assign(word);
     UpperAsciiInPlace(key);
-    const auto found = definitionTable.find(key);
-    if (found == definitionTable.end()) {
+    const auto found = definitions_.find(key);
+    if (found == definitions_.end()) {
       result += word;
       continue;
     }
@@ -186,76 +188,50 @@ std::string ExpandDefinitions(std::string_view text, size_t& room) {
   return result;
 }
 
-void PreprocessTrackText(Lines& lines) {
+void PreprocessTrackText(Lines& lines, AssemblyTables& tables) {
   // Room for every line that may define a word, made at once: growing a large table step by
   // step moves every entry again at each step, and long files of definitions exist.
   size_t definitions = 0;
   for (const std::string& line : lines) definitions += line.find('=') != std::string::npos;
-  definitionTable.reserve(definitionTable.size() + definitions);
+  tables.ReserveDefinitions(definitions);
   size_t room = kMaxExpansionGrowth;
   for (size_t n = 0; n < lines.size(); ++n) {
     std::string& line = lines[n];
-    ReadingLine(currentTrackFileName, static_cast<int>(n) + 1, [&] {
+    ReadingLine(tables.fileName(), static_cast<int>(n) + 1, [&] {
       std::string_view text = line;
       StripLine(text);
       const size_t equals = text.find('=');
       if (equals != std::string_view::npos && equals >= 1) {
-        std::string value = ExpandDefinitions(text.substr(equals + 1), room);
-        std::string name(text.substr(0, equals));
-        UpperAsciiInPlace(name);
-        definedShapes.set(ShapeOf(name));
-        definitionTable[std::move(name)] = std::move(value);
+        std::string value = tables.ExpandDefinitions(text.substr(equals + 1), room);
+        tables.Define(std::string(text.substr(0, equals)), std::move(value));
         line.clear();
         return;
       }
-      line = ExpandDefinitions(text, room);
+      line = tables.ExpandDefinitions(text, room);
     });
   }
 }
 
-void ClearDefinitionTable() {
-  definitionTable.clear();
-  definedShapes.reset();
+int AssemblyTables::FindOrAddLabel(const std::string& name) {
+  for (int i = 0; i < labelCount_; ++i)
+    if (labels_[i].name == name) return i;
+  if (labelCount_ == kTableSlots) throw Exception(AtFile(fileName_, "ラベルが128個を越えています"));
+  labels_[labelCount_] = THashtable{name, 0};
+  return labelCount_++;
 }
 
-void ResetLabelTables() {
-  labelTable.fill(THashtable{});
-  labelCount = 0;
-  labelFixupTable.fill(0);
-  labelFixupCount = 0;
-}
-
-int FindOrAddLabel(const std::string& name) {
-  for (int i = 0; i < labelCount; ++i)
-    if (labelTable[i].name == name) return i;
-  if (labelCount == kTableSlots)
-    throw Exception(AtFile(currentTrackFileName, "ラベルが128個を越えています"));
-  labelTable[labelCount] = THashtable{name, 0};
-  return labelCount++;
-}
-
-void DefineLabel(const std::string& name, std::int32_t address, int fileLine) {
-  THashtable& entry = labelTable[FindOrAddLabel(name)];
+void AssemblyTables::DefineLabel(const std::string& name, std::int32_t address, int fileLine) {
+  THashtable& entry = labels_[FindOrAddLabel(name)];
   if (entry.address != 0)
     throw DuplicationLabelDefineException(
-        AtFileLine(currentTrackFileName, fileLine, QuotedLabel(name, "が多重定義されています")));
+        AtFileLine(fileName_, fileLine, QuotedLabel(name, "が多重定義されています")));
   entry.address = address;
 }
 
-const THashtable& LabelEntry(int index) { return labelTable.at(static_cast<size_t>(index)); }
-
-void AddLabelFixup(std::int32_t offset) {
-  if (labelFixupCount == kTableSlots)
-    throw Exception(AtFile(currentTrackFileName, "ジャンプ命令が128個を越えています"));
-  labelFixupTable[labelFixupCount++] = offset;
+void AssemblyTables::AddLabelFixup(std::int32_t offset) {
+  if (fixupCount_ == kTableSlots)
+    throw Exception(AtFile(fileName_, "ジャンプ命令が128個を越えています"));
+  fixups_[fixupCount_++] = offset;
 }
-
-int LabelFixupCount() { return labelFixupCount; }
-
-std::int32_t LabelFixup(int slot) { return labelFixupTable.at(static_cast<size_t>(slot)); }
-
-void SetCurrentTrackFileName(const std::string& fileName) { currentTrackFileName = fileName; }
-
-const std::string& CurrentTrackFileName() { return currentTrackFileName; }
 
 }  // namespace veltrano

@@ -67,28 +67,26 @@ TEST(ExportAllTracks, WritesEveryTrackTheDefinitionsAndTheList) {
             TextFileBytes({"#se", "", "0A\t\t\t// 効果音上書き優先順位", "FF\t\t\t// 終了"}));
 }
 
-TEST(ExportAllTracks, ClearsTheFlagsOfEarlierDecodingFirst) {
-  TempDir source, out;
+TEST(ExportAllTracks, CountsTheUsesOfItsOwnDecodingAlone) {
+  TempDir source, earlier, out;
   Load(ElevenTracks(), source, "x.nsf");
-  ClearModDefUsedFlags();
-  MarkModDefUsed(0);
-  MarkModDefUsed(2);
+  ASSERT_TRUE(ExportAllTracks(earlier.path()));
   ASSERT_TRUE(ExportAllTracks(out.path()));
   EXPECT_EQ(ReadTextLines(out / "x_moddef.txt").back(),
             "// 未使用のモジュレーション定義番号: 00 02");
 }
 
 TEST(UnusedModDefList, ListsTheClearFlagsBelowTheCount) {
-  ClearModDefUsedFlags();
-  MarkModDefUsed(0x00);
-  MarkModDefUsed(0x02);
-  EXPECT_EQ(UnusedModDefList(4), " 01 03");
-  EXPECT_EQ(UnusedModDefList(1), "");
-  EXPECT_EQ(UnusedModDefList(0), "");
-  EXPECT_EQ(UnusedModDefList(-3), "");
-  for (int n = 0; n < 0xFF; ++n) MarkModDefUsed(n);
-  EXPECT_EQ(UnusedModDefList(0xFF), "");
-  EXPECT_EQ(UnusedModDefList(300), " FF");
+  ModDefUse used;
+  used.set(0x00);
+  used.set(0x02);
+  EXPECT_EQ(UnusedModDefList(used, 4), " 01 03");
+  EXPECT_EQ(UnusedModDefList(used, 1), "");
+  EXPECT_EQ(UnusedModDefList(used, 0), "");
+  EXPECT_EQ(UnusedModDefList(used, -3), "");
+  for (int n = 0; n < 0xFF; ++n) used.set(static_cast<size_t>(n));
+  EXPECT_EQ(UnusedModDefList(used, 0xFF), "");
+  EXPECT_EQ(UnusedModDefList(used, 300), " FF");
 }
 
 TEST(ExportAllTracks, LeavesAnEarlierDefinitionFileAloneWhenTheTableIsRefused) {

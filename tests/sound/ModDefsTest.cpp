@@ -80,13 +80,15 @@ TEST(EncodeModDefs, RefusesARecordThatWouldNotFitTheBuffer) {
   EXPECT_EQ(std::count(buffer.begin() + 13, buffer.end(), 0), 7);
 }
 
-TEST(ModDefUsedFlags, AreSetPerNumberAndClearedTogether) {
-  ClearModDefUsedFlags();
-  MarkModDefUsed(0x2C);
-  EXPECT_TRUE(IsModDefUsed(0x2C));
-  EXPECT_FALSE(IsModDefUsed(0x2D));
-  ClearModDefUsedFlags();
-  EXPECT_FALSE(IsModDefUsed(0x2C));
+TEST(AppendModDefLoad, NamesTheDefinitionWithItsBytesAndRecordsItsUseAlone) {
+  const TestNsf nsf = test::WithDefinitionsNsf(2);
+  std::string line = "08 01\t";
+  ModDefUse used;
+  AppendModDefLoad(line, 0x01, SoundData(nsf.image()), used);
+  EXPECT_EQ(line, "08 01\t// モジュレーション定義01読み込み(10 11 12 13 14 15 16 17)");
+  EXPECT_TRUE(used.test(0x01));
+  EXPECT_EQ(used.count(), 1u);
+  EXPECT_FALSE(ModDefUse().any());
 }
 
 }  // namespace

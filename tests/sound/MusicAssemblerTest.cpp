@@ -202,8 +202,7 @@ TEST(ParseMusicCommand, FillsTheParseRecordAndReturnsTheRestOfTheLine) {
   };
   for (const auto& c : cases) {
     std::string rest = "old";
-    ParseMusicCommand(c.line, rest);
-    const ParsedCommandRecord& parsed = ParsedCommand();
+    const ParsedCommandRecord parsed = ParseMusicCommand(c.line, rest);
     EXPECT_EQ(parsed.kind, c.kind) << c.line;
     if (c.kind == ParsedKind::Command) {
       EXPECT_EQ(parsed.code, c.code) << c.line;

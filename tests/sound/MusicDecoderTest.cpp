@@ -42,11 +42,16 @@ Lines Decode(const TestNsf& nsf, int address = kTrack) {
   return test::DecodeAt(nsf, address, TrackKind::Music);
 }
 
-// The lines of SQ1 alone, for a stream at $8B10 and the other channels invalid.
-Lines Sq1Lines(const Bytes& stream) {
+// The track of a stream at $8B10 for SQ1 and the other channels invalid.
+DecodedTrack Sq1Track(const Bytes& stream) {
   TestNsf nsf = MusicNsf({0x8B10, 0, 0, 0});
   nsf.At(0x8B10, stream);
-  const Lines lines = Decode(nsf);
+  return test::DecodedAt(nsf, kTrack, TrackKind::Music);
+}
+
+// The lines of SQ1 alone, for a stream at $8B10 and the other channels invalid.
+Lines Sq1Lines(const Bytes& stream) {
+  const Lines lines = Sq1Track(stream).lines;
   const auto end = std::find(lines.begin() + kFirstChannelLine, lines.end(), kEnd);
   return Lines(lines.begin() + kFirstChannelLine, end + (end == lines.end() ? 0 : 1));
 }
@@ -222,19 +227,17 @@ TEST(DecodeMusicTrack, ChannelsSharingAStreamBothDefineItsLabels) {
 }
 
 TEST(DecodeMusicTrack, MarksTheDefinitionsItLoads) {
-  ClearModDefUsedFlags();
-  Sq1Lines({0x08, 0x01, 0x08, 0x00, 0x17});
-  EXPECT_TRUE(IsModDefUsed(0));
-  EXPECT_TRUE(IsModDefUsed(1));
-  EXPECT_FALSE(IsModDefUsed(2));
+  const ModDefUse used = Sq1Track({0x08, 0x01, 0x08, 0x00, 0x17}).modDefsUsed;
+  EXPECT_TRUE(used.test(0));
+  EXPECT_TRUE(used.test(1));
+  EXPECT_FALSE(used.test(2));
 }
 
 // The message of the error that decoding nsf's track throws, and whether its class is
 // NSFUnDefinedInstructionException.
 std::pair<std::string, bool> DecodeError(const TestNsf& nsf, int address = kTrack) {
-  TrackKind kind = TrackKind::Music;
   const test::Thrown thrown =
-      test::ThrownBy([&] { DecodeTrackLines(address - kSoundBase, SoundData(nsf.image()), kind); });
+      test::ThrownBy([&] { DecodeTrackLines(address - kSoundBase, SoundData(nsf.image())); });
   if (thrown.errorClass == "none") return {"no error", false};
   return {thrown.message, thrown.errorClass == "NSFUnDefinedInstructionException"};
 }

@@ -21,8 +21,7 @@ void ExpectRoundTrip(const Bytes& track, std::set<std::string>& firstWords) {
   sound[kModDefAddressOffset - kNsfHeaderSize] = kTableAddress >> 8;
   sound[kModDefAddressOffset - kNsfHeaderSize + 1] = kTableAddress & 0xFF;
   std::copy(track.begin(), track.end(), sound.begin() + kTrackStart);
-  TrackKind kind = TrackKind::Null;
-  Lines lines = DecodeTrackLines(kTrackStart, sound, kind);
+  Lines lines = DecodeTrackLines(kTrackStart, sound).lines;
   for (const std::string& line : lines)
     firstWords.insert(line.substr(0, line.find_first_of(" \t")));
   Bytes assembled(kSoundWindowSize, 0);

@@ -191,8 +191,7 @@ TEST(ParseSoundEffectLine, ReadsAsFarAsTheModeAsks) {
       {SoundEffectMode::Output, "", ParsedKind::Nothing, 0, {}, ""},
   };
   for (const auto& c : cases) {
-    ParseSoundEffectLine(c.mode, c.line);
-    const ParsedCommandRecord& parsed = ParsedCommand();
+    const ParsedCommandRecord parsed = ParseSoundEffectLine(c.mode, c.line);
     EXPECT_EQ(parsed.kind, c.kind) << c.line;
     EXPECT_EQ(parsed.code, c.code) << c.line;
     EXPECT_EQ(Bytes(parsed.operands.begin(), parsed.operands.begin() + parsed.operandCount),

@@ -113,16 +113,17 @@ TEST(DecodeSoundEffect, WritesAll32OutputCommands) {
   }
   track.push_back(0xFF);
   expected.push_back(kEnd);
-  ClearModDefUsedFlags();
-  const Lines lines = Decode(SoundEffectNsf(track));
+  const DecodedTrack decoded =
+      test::DecodedAt(SoundEffectNsf(track), kTrack, TrackKind::SoundEffect);
+  const Lines& lines = decoded.lines;
   EXPECT_EQ(lines, expected);
   EXPECT_EQ(lines[4], "00 02");
   EXPECT_EQ(lines[6], "01 02 AB\t\t// モジュレーション定義02読み込み(20 21 22 23 24 25 26 27)");
   EXPECT_EQ(lines[3 + 2 * 0x1E + 1], "1E 02 AB AB AB AB");
   EXPECT_EQ(lines[3 + 2 * 0x1F + 1],
             "1F 02 AB AB AB AB AB\t// モジュレーション定義02読み込み(20 21 22 23 24 25 26 27)");
-  EXPECT_TRUE(IsModDefUsed(2));
-  EXPECT_FALSE(IsModDefUsed(0xAB));
+  EXPECT_TRUE(decoded.modDefsUsed.test(2));
+  EXPECT_FALSE(decoded.modDefsUsed.test(0xAB));
 }
 
 TEST(DecodeSoundEffect, NumbersLabelsByFirstJumpAndPlacesThemAtCommandStarts) {
@@ -222,9 +223,8 @@ TEST(DecodeSoundEffect, RefusesThe129thDistinctJumpTarget) {
 }
 
 TEST(DecodeSoundEffect, AnUnknownCommandSetsNoDefinitionFlag) {
-  ClearModDefUsedFlags();
+  // The uses come back with the text only, so a refused track reports none.
   EXPECT_TRUE(DecodeError(SoundEffectNsf({0x0A, 0x00, 0x00, 0x01, 0x01, 0x02, 0x00, 0x04})).second);
-  EXPECT_FALSE(IsModDefUsed(2));
 }
 
 }  // namespace

@@ -14,11 +14,10 @@ using test::ThreeKindsAt8B00;
 TEST(DecodeTrack, NumbersTheLabelsOfEveryTrackFromLabel0) {
   const TestNsf nsf = ThreeKindsAt8B00();
   const ConstByteSpan data = SoundData(nsf.image());
-  TrackKind kind = TrackKind::Null;
   for (int round = 0; round < 2; ++round) {
-    const Lines se = DecodeTrackLines(0xB10, data, kind);
+    const Lines se = DecodeTrackLines(0xB10, data).lines;
     EXPECT_EQ(se[4], "Label0:");
-    const Lines music = DecodeTrackLines(0xB20, data, kind);
+    const Lines music = DecodeTrackLines(0xB20, data).lines;
     EXPECT_EQ(music[7], "Label0:");
   }
 }

@@ -4,6 +4,9 @@
 #include <random>
 
 #include "sound/Errors.h"
+#include "sound/JumpTargets.h"
+#include "sound/MusicDecoder.h"
+#include "sound/SoundEffectDecoder.h"
 #include "sound/TrackDecode.h"
 #include "sound/TrackExtents.h"
 #include "sound/TrackTable.h"
@@ -19,6 +22,29 @@ constexpr AreaKind kMusic = AreaKind::Music;
 constexpr AreaKind kSe = AreaKind::SoundEffect;
 constexpr AreaKind kDefs = AreaKind::Definitions;
 constexpr int kDefsOwner = kDefinitionsOwner;
+
+// The map walks with jump targets of its own: it may run between two decodes, and between a
+// decode's label walk and its writing walk, and changes neither.
+TEST(MapSoundArea, LeavesTheDecodesAroundItAlone) {
+  const TestNsf nsf = test::ThreeKindsAt8B00();
+  const ConstByteSpan data = SoundData(nsf.image());
+  const DecodedTrack before = DecodeTrackLines(0xB20, data);
+  JumpTargets soundEffect, music;
+  ScanSoundEffectLabels(0xB11, data, soundEffect);
+  ScanMusicLabels(0xB30, data, music);
+  MapSoundArea(nsf.image());
+  ASSERT_EQ(soundEffect.Count(), 1);
+  EXPECT_EQ(soundEffect.Target(0), 0xB11);
+  ASSERT_EQ(music.Count(), 1);
+  EXPECT_EQ(music.Target(0), 0xB30);
+  DecodedTrack channel;
+  DecodeMusicChannel(0xB30, data, music, channel);
+  const size_t firstChannelLine = 6;  // behind the header, the rule and the title
+  ASSERT_LE(firstChannelLine + channel.lines.size(), before.lines.size());
+  EXPECT_EQ(channel.lines, Lines(before.lines.begin() + firstChannelLine,
+                                 before.lines.begin() + firstChannelLine + channel.lines.size()));
+  EXPECT_EQ(DecodeTrackLines(0xB20, data).lines, before.lines);
+}
 
 TEST(MapSoundArea, TracksBackToBackLeaveNoGap) {
   const SoundAreaMap map = MapSoundArea(test::BackToBackNsf().image());
@@ -123,9 +149,8 @@ TEST(MapSoundArea, AFailingWalkIsReportedWithTheDecodersMessageAndCountsNoBytes)
     EXPECT_EQ(map.failed, (std::vector<FailedOwner>{{1, c.message}}));
     EXPECT_EQ(map.ranges, (std::vector<AreaRange>{{0x8A47, 0x8A49, {0}, kSe}}));
     if (!c.decoderFails) continue;
-    TrackKind kind = TrackKind::Null;
-    const test::Thrown thrown = test::ThrownBy(
-        [&] { DecodeTrackLines(c.address - kSoundBase, SoundData(nsf.image()), kind); });
+    const test::Thrown thrown =
+        test::ThrownBy([&] { DecodeTrackLines(c.address - kSoundBase, SoundData(nsf.image())); });
     EXPECT_NE(thrown.errorClass, "none") << "the decoder took the track";
     EXPECT_EQ(thrown.message, c.message);
   }

@@ -8,8 +8,8 @@ namespace veltrano {
 namespace {
 
 Lines Prepared(Lines lines) {
-  ClearDefinitionTable();
-  PreprocessTrackText(lines);
+  AssemblyTables tables("t.txt");
+  PreprocessTrackText(lines, tables);
   return lines;
 }
 
@@ -70,9 +70,8 @@ TEST(PreprocessTrackText, DefinitionsMayNotMakeTheTextGrowWithoutEnd) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Lines lines = c.lines;
-    ClearDefinitionTable();
-    SetCurrentTrackFileName("big.txt");
-    const std::string message = test::ThrownBy([&] { PreprocessTrackText(lines); }).message;
+    AssemblyTables tables("big.txt");
+    const std::string message = test::ThrownBy([&] { PreprocessTrackText(lines, tables); }).message;
     if (c.failingLine == 0)
       EXPECT_EQ(message, "");
     else
@@ -123,35 +122,33 @@ TEST(ReadByteField, FailsWithTheConversionMessageOfTheField) {
 }
 
 TEST(LabelTables, DefineOnceReferEarlierAndCompareExactly) {
-  ResetLabelTables();
-  SetCurrentTrackFileName("t.txt");
-  const int loop = FindOrAddLabel("Loop");
-  EXPECT_EQ(LabelEntry(loop).address, 0);
-  DefineLabel("loop", 0x9000, 3);
-  DefineLabel("Loop", 0x9004, 4);
-  EXPECT_EQ(LabelEntry(loop).address, 0x9004);
-  EXPECT_EQ(FindOrAddLabel("loop"), 1);
-  EXPECT_EQ(test::ThrownBy([] { DefineLabel("Loop", 0x9008, 12); }),
+  AssemblyTables tables("t.txt");
+  const int loop = tables.FindOrAddLabel("Loop");
+  EXPECT_EQ(tables.LabelEntry(loop).address, 0);
+  tables.DefineLabel("loop", 0x9000, 3);
+  tables.DefineLabel("Loop", 0x9004, 4);
+  EXPECT_EQ(tables.LabelEntry(loop).address, 0x9004);
+  EXPECT_EQ(tables.FindOrAddLabel("loop"), 1);
+  EXPECT_EQ(test::ThrownBy([&] { tables.DefineLabel("Loop", 0x9008, 12); }),
             (test::Thrown{"DuplicationLabelDefineException",
                           "t.txt\r\n12行目\r\nラベル\"Loop\"が多重定義されています"}));
 }
 
 TEST(LabelTables, RefuseThe129thNameAndThe129thJump) {
-  ResetLabelTables();
-  SetCurrentTrackFileName("t.txt");
+  AssemblyTables tables("t.txt");
   for (int i = 0; i < 128; ++i) {
-    EXPECT_EQ(FindOrAddLabel("L" + std::to_string(i)), i);
-    AddLabelFixup(i + 1);
+    EXPECT_EQ(tables.FindOrAddLabel("L" + std::to_string(i)), i);
+    tables.AddLabelFixup(i + 1);
   }
-  EXPECT_EQ(FindOrAddLabel("L5"), 5);
-  EXPECT_EQ(test::ThrownBy([] { FindOrAddLabel("L128"); }).message,
+  EXPECT_EQ(tables.FindOrAddLabel("L5"), 5);
+  EXPECT_EQ(test::ThrownBy([&] { tables.FindOrAddLabel("L128"); }).message,
             "t.txt\r\nラベルが128個を越えています");
-  EXPECT_EQ(test::ThrownBy([] { AddLabelFixup(200); }).message,
+  EXPECT_EQ(test::ThrownBy([&] { tables.AddLabelFixup(200); }).message,
             "t.txt\r\nジャンプ命令が128個を越えています");
-  EXPECT_EQ(LabelFixupCount(), 128);
-  ResetLabelTables();
-  EXPECT_EQ(LabelFixupCount(), 0);
-  EXPECT_EQ(FindOrAddLabel("L128"), 0);
+  EXPECT_EQ(tables.LabelFixupCount(), 128);
+  tables.Reset();
+  EXPECT_EQ(tables.LabelFixupCount(), 0);
+  EXPECT_EQ(tables.FindOrAddLabel("L128"), 0);
 }
 
 }  // namespace

@@ -10,12 +10,16 @@
 
 namespace veltrano::test {
 
-// The lines of the track at `address` of nsf's image, which must decode as `expected`.
+// The track at `address` of nsf's image, which must decode as `expected`.
+inline DecodedTrack DecodedAt(const TestNsf& nsf, int address, TrackKind expected) {
+  DecodedTrack track = DecodeTrackLines(address - kSoundBase, SoundData(nsf.image()));
+  EXPECT_EQ(track.kind, expected);
+  return track;
+}
+
+// Its lines alone.
 inline Lines DecodeAt(const TestNsf& nsf, int address, TrackKind expected) {
-  TrackKind kind = TrackKind::Null;
-  Lines lines = DecodeTrackLines(address - kSoundBase, SoundData(nsf.image()), kind);
-  EXPECT_EQ(kind, expected);
-  return lines;
+  return DecodedAt(nsf, address, expected).lines;
 }
 
 }  // namespace veltrano::test
