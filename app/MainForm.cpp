@@ -27,10 +27,19 @@
 #include "sound/Numbers.h"
 #include "sound/TrackKinds.h"
 #include "sound/TrackTable.h"
-#include "widgets/AudioOutput.h"
-#include "widgets/Controls.h"
+#include "widgets/ControlFactory.h"
+#include "widgets/FileDialogs.h"
 #include "widgets/FolderChooser.h"
-#include "widgets/Prompts.h"
+#include "widgets/Fonts.h"
+#include "widgets/HandlerMessages.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/QtFileDialogs.h"
+#include "widgets/QtSoundOutput.h"
+#include "widgets/QtText.h"
+#include "widgets/QtUnsavedChangesQuestions.h"
+#include "widgets/SoundOutput.h"
+#include "widgets/UnsavedChangesQuestions.h"
+#include "widgets/WrittenPathLine.h"
 
 namespace veltrano {
 

@@ -6,8 +6,13 @@
 #include <QPushButton>
 
 #include "files/Operations.h"
-#include "widgets/Controls.h"
-#include "widgets/Prompts.h"
+#include "widgets/ControlFactory.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/Fonts.h"
+#include "widgets/HandlerMessages.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/QtText.h"
+#include "widgets/WrittenPathLine.h"
 
 namespace veltrano {
 

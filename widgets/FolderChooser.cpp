@@ -3,7 +3,7 @@
 #include <QSettings>
 #include <QWidget>
 
-#include "widgets/Prompts.h"
+#include "widgets/FileDialogs.h"
 
 namespace veltrano {
 

@@ -32,6 +32,7 @@
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
 #include "widgets/FolderChooser.h"
+#include "widgets/QtFileDialogs.h"
 
 Q_DECLARE_METATYPE(veltrano::UnsavedAnswer)
 

@@ -11,8 +11,9 @@
 #include "support/GuiTest.h"
 #include "support/ToneNsf.h"
 #include "support/Wave.h"
-#include "widgets/AudioOutput.h"
 #include "widgets/Oscilloscope.h"
+#include "widgets/PlayerSampleSource.h"
+#include "widgets/SoundOutput.h"
 
 namespace veltrano {
 

@@ -11,10 +11,12 @@
 #include <deque>
 #include <optional>
 
-#include "startup/Application.h"
 #include "app/OverwriteQuestion.h"
-#include "widgets/AudioOutput.h"
-#include "widgets/Prompts.h"
+#include "startup/Application.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/SoundOutput.h"
+#include "widgets/UnsavedChangesQuestions.h"
 
 namespace veltrano::test {
 

@@ -1,12 +1,9 @@
-#include "widgets/Prompts.h"
+#include "widgets/QtFileDialogs.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QSettings>
 #include <QSortFilterProxyModel>
 
@@ -50,19 +47,6 @@ std::optional<QString> RunFileDialog(QWidget* parent, const FileDialogSetup& dia
   return chosen;
 }
 
-// Messages break their lines with CR LF; a label shows only the LF as a break.
-QString DisplayText(const QString& text) {
-  QString shown = text;
-  return shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-void RunMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
-  QMessageBox box(icon, QApplication::applicationName(), DisplayText(text), QMessageBox::Ok,
-                  parent);
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
-}
-
 }  // namespace
 
 std::optional<QString> QtFileDialogs::openFile(QWidget* parent, const FileDialogSetup& dialog) {
@@ -82,22 +66,6 @@ std::optional<QString> QtFileDialogs::chooseFolder(QWidget* parent, const QStrin
   return box.selectedFiles().constFirst();
 }
 
-UnsavedAnswer QtUnsavedChangesQuestions::askToSave(QWidget* parent, const QString& nsfName) {
-  QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
-                  QStringLiteral("%1 への変更を保存しますか？").arg(nsfName),
-                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
-  box.setTextFormat(Qt::PlainText);
-  // Qt's own Japanese says "変更を破棄"; the question already names the changes.
-  box.button(QMessageBox::Discard)->setText(QStringLiteral("破棄"));
-  box.setDefaultButton(QMessageBox::Save);
-  box.setEscapeButton(QMessageBox::Cancel);
-  switch (box.exec()) {
-    case QMessageBox::Save: return UnsavedAnswer::Save;
-    case QMessageBox::Discard: return UnsavedAnswer::Discard;
-    default: return UnsavedAnswer::Cancel;
-  }
-}
-
 QString DialogFolderKey(const QWidget* parent, const FileDialogSetup& dialog) {
   const QString window = parent != nullptr ? parent->window()->objectName() : QString();
   return QStringLiteral("Folders/%1.%2").arg(window, QString::fromUtf8(dialog.name));
@@ -106,14 +74,6 @@ QString DialogFolderKey(const QWidget* parent, const FileDialogSetup& dialog) {
 void UseJapaneseFileTimes(QFileDialog& dialog) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setProxyModel(new JapaneseFileTimes(&dialog));
-}
-
-void QtMessageBoxes::showMessage(QWidget* parent, const QString& text) {
-  RunMessageBox(parent, QMessageBox::NoIcon, text);
-}
-
-void QtMessageBoxes::showError(QWidget* parent, const QString& text) {
-  RunMessageBox(parent, QMessageBox::Critical, text);
 }
 
 QString QtNameFilter(const QString& filter) {
