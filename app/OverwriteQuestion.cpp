@@ -8,7 +8,7 @@
 
 namespace veltrano {
 
-bool QtOverwriteQuestions::askToContinue(QWidget* parent, const QString& text) {
+bool QtOverwriteQuestions::AskToContinue(QWidget* parent, const QString& text) {
   QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
                   QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
                   QMessageBox::NoButton, parent);
@@ -31,7 +31,7 @@ bool ConfirmTrackWrite(QWidget* parent, OverwriteQuestions& questions,
   if (warningText.empty()) return true;
   const QString text = QString::fromStdString(warningText) + QStringLiteral("\r\n") +
                        QString::fromUtf8(kContinueQuestion);
-  return questions.askToContinue(parent, text);
+  return questions.AskToContinue(parent, text);
 }
 
 }  // namespace veltrano

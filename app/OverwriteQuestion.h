@@ -15,13 +15,13 @@ class OverwriteQuestions {
  public:
   virtual ~OverwriteQuestions() = default;
   // True for "続行".
-  virtual bool askToContinue(QWidget* parent, const QString& text) = 0;
+  virtual bool AskToContinue(QWidget* parent, const QString& text) = 0;
 };
 
 // A message box, modal to its parent.
 class QtOverwriteQuestions : public OverwriteQuestions {
  public:
-  bool askToContinue(QWidget* parent, const QString& text) override;
+  bool AskToContinue(QWidget* parent, const QString& text) override;
 };
 
 inline constexpr const char* kContinueButton = "続行";

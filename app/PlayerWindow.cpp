@@ -180,7 +180,7 @@ void PlayerWindow::ShowUnavailable(const QString& why) {
   SpinSong->setEnabled(false);
   LblStatus->setText(why);
   LblStatus->show();
-  messages_.showMessage(this, why);
+  messages_.ShowMessage(this, why);
 }
 
 }  // namespace veltrano

@@ -16,11 +16,11 @@ class FileDialogs {
  public:
   virtual ~FileDialogs() = default;
   // The chosen path, or nothing when the user cancels.
-  virtual std::optional<QString> openFile(QWidget* parent, const FileDialogSetup& dialog) = 0;
+  virtual std::optional<QString> OpenFile(QWidget* parent, const FileDialogSetup& dialog) = 0;
   // Asks before an existing file is replaced.
-  virtual std::optional<QString> saveFile(QWidget* parent, const FileDialogSetup& dialog) = 0;
+  virtual std::optional<QString> SaveFile(QWidget* parent, const FileDialogSetup& dialog) = 0;
   // Folders of the file system only, starting on `start`.
-  virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& start) = 0;
+  virtual std::optional<QString> ChooseFolder(QWidget* parent, const QString& start) = 0;
 };
 
 }  // namespace veltrano

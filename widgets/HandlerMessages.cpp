@@ -10,10 +10,10 @@ namespace veltrano {
 
 bool ShowOutcome(QWidget* window, MessageBoxes& messages, const Outcome& outcome) {
   if (outcome.Refused()) {
-    messages.showMessage(window, QString::fromStdString(outcome.refusal.Composed()));
+    messages.ShowMessage(window, QString::fromStdString(outcome.refusal.Composed()));
     return false;
   }
-  if (!outcome.notice.empty()) messages.showMessage(window, QString::fromStdString(outcome.notice));
+  if (!outcome.notice.empty()) messages.ShowMessage(window, QString::fromStdString(outcome.notice));
   return true;
 }
 
@@ -21,7 +21,7 @@ void RunHandler(QWidget* window, MessageBoxes& messages, const std::function<voi
   try {
     body();
   } catch (const std::exception& error) {
-    messages.showError(window, QString::fromUtf8(error.what()));
+    messages.ShowError(window, QString::fromUtf8(error.what()));
   }
 }
 

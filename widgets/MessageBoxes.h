@@ -13,9 +13,9 @@ class MessageBoxes {
  public:
   virtual ~MessageBoxes() = default;
   // A plain message: refusals, and the end of an operation.
-  virtual void showMessage(QWidget* parent, const QString& text) = 0;
+  virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
   // The message of an error that ended an operation.
-  virtual void showError(QWidget* parent, const QString& text) = 0;
+  virtual void ShowError(QWidget* parent, const QString& text) = 0;
 };
 
 }  // namespace veltrano

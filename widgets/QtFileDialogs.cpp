@@ -49,15 +49,15 @@ std::optional<QString> RunFileDialog(QWidget* parent, const FileDialogSetup& dia
 
 }  // namespace
 
-std::optional<QString> QtFileDialogs::openFile(QWidget* parent, const FileDialogSetup& dialog) {
+std::optional<QString> QtFileDialogs::OpenFile(QWidget* parent, const FileDialogSetup& dialog) {
   return RunFileDialog(parent, dialog, QFileDialog::AcceptOpen);
 }
 
-std::optional<QString> QtFileDialogs::saveFile(QWidget* parent, const FileDialogSetup& dialog) {
+std::optional<QString> QtFileDialogs::SaveFile(QWidget* parent, const FileDialogSetup& dialog) {
   return RunFileDialog(parent, dialog, QFileDialog::AcceptSave);
 }
 
-std::optional<QString> QtFileDialogs::chooseFolder(QWidget* parent, const QString& start) {
+std::optional<QString> QtFileDialogs::ChooseFolder(QWidget* parent, const QString& start) {
   QFileDialog box(parent, QString(), start);
   UseJapaneseFileTimes(box);
   box.setFileMode(QFileDialog::Directory);

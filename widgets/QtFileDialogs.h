@@ -15,9 +15,9 @@ namespace veltrano {
 // folder.
 class QtFileDialogs : public FileDialogs {
  public:
-  std::optional<QString> openFile(QWidget* parent, const FileDialogSetup& dialog) override;
-  std::optional<QString> saveFile(QWidget* parent, const FileDialogSetup& dialog) override;
-  std::optional<QString> chooseFolder(QWidget* parent, const QString& start) override;
+  std::optional<QString> OpenFile(QWidget* parent, const FileDialogSetup& dialog) override;
+  std::optional<QString> SaveFile(QWidget* parent, const FileDialogSetup& dialog) override;
+  std::optional<QString> ChooseFolder(QWidget* parent, const QString& start) override;
 };
 
 // The settings key under which a window's file dialog keeps its folder.

@@ -22,11 +22,11 @@ void RunMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
 
 }  // namespace
 
-void QtMessageBoxes::showMessage(QWidget* parent, const QString& text) {
+void QtMessageBoxes::ShowMessage(QWidget* parent, const QString& text) {
   RunMessageBox(parent, QMessageBox::NoIcon, text);
 }
 
-void QtMessageBoxes::showError(QWidget* parent, const QString& text) {
+void QtMessageBoxes::ShowError(QWidget* parent, const QString& text) {
   RunMessageBox(parent, QMessageBox::Critical, text);
 }
 

@@ -6,7 +6,7 @@
 
 namespace veltrano {
 
-UnsavedAnswer QtUnsavedChangesQuestions::askToSave(QWidget* parent, const QString& nsfName) {
+UnsavedAnswer QtUnsavedChangesQuestions::AskToSave(QWidget* parent, const QString& nsfName) {
   QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
                   QStringLiteral("%1 への変更を保存しますか？").arg(nsfName),
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);

@@ -14,7 +14,7 @@ class UnsavedChangesQuestions {
  public:
   virtual ~UnsavedChangesQuestions() = default;
   // nsfName is the file the image was loaded from or last saved as.
-  virtual UnsavedAnswer askToSave(QWidget* parent, const QString& nsfName) = 0;
+  virtual UnsavedAnswer AskToSave(QWidget* parent, const QString& nsfName) = 0;
 };
 
 }  // namespace veltrano

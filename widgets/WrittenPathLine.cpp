@@ -18,18 +18,18 @@ WrittenPathLine::WrittenPathLine(QWidget* parent, const char* name, const QRect&
   setGeometry(place);
 }
 
-void WrittenPathLine::setPath(const QString& path) {
+void WrittenPathLine::SetPath(const QString& path) {
   path_ = path;
   setToolTip(path);
-  showPath();
+  ShowPath();
 }
 
 void WrittenPathLine::resizeEvent(QResizeEvent* event) {
   QLabel::resizeEvent(event);
-  showPath();
+  ShowPath();
 }
 
-void WrittenPathLine::showPath() {
+void WrittenPathLine::ShowPath() {
   if (path_.isEmpty()) {
     clear();
     return;

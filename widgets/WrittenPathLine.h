@@ -14,14 +14,14 @@ namespace veltrano {
 class WrittenPathLine : public QLabel {
  public:
   WrittenPathLine(QWidget* parent, const char* name, const QRect& place);
-  void setPath(const QString& path);
-  const QString& path() const { return path_; }
+  void SetPath(const QString& path);
+  const QString& Path() const { return path_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void showPath();
+  void ShowPath();
   QString path_;
 };
 

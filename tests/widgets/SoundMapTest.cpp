@@ -45,7 +45,7 @@ SoundAreaMap WideMap() {
 class OneAnswer : public OverwriteQuestions {
  public:
   explicit OneAnswer(bool answer) : answer_(answer) {}
-  bool askToContinue(QWidget*, const QString& text) override {
+  bool AskToContinue(QWidget*, const QString& text) override {
     asked.append(text);
     return answer_;
   }
@@ -64,33 +64,33 @@ class SoundAreaStripTest : public QObject {
   void paintsEachKindTheSelectionAndWhatLiesOutside() {
     SoundAreaStrip strip;
     strip.resize(512, 40);
-    strip.setMap(WideMap());
+    strip.SetMap(WideMap());
     const struct {
       int selected;
       int address;
       QColor colour;
     } cases[] = {
         {-1, 0x8100, SoundAreaStrip::kOutsideDataColour},  // the driver and the track table
-        {-1, 0x8C00, SoundAreaStrip::kindColour(AreaKind::Definitions)},
-        {-1, 0x9800, SoundAreaStrip::kindColour(AreaKind::Music)},
-        {-1, 0xA800, SoundAreaStrip::kindColour(AreaKind::SoundEffect)},
+        {-1, 0x8C00, SoundAreaStrip::KindColour(AreaKind::Definitions)},
+        {-1, 0x9800, SoundAreaStrip::KindColour(AreaKind::Music)},
+        {-1, 0xA800, SoundAreaStrip::KindColour(AreaKind::SoundEffect)},
         {-1, 0xB400, SoundAreaStrip::kSharedColour},
-        {-1, 0xBC00, SoundAreaStrip::kindColour(AreaKind::Free)},
-        {-1, 0xD000, SoundAreaStrip::kindColour(AreaKind::Free)},  // past the data
+        {-1, 0xBC00, SoundAreaStrip::KindColour(AreaKind::Free)},
+        {-1, 0xD000, SoundAreaStrip::KindColour(AreaKind::Free)},  // past the data
         {-1, 0xF000, SoundAreaStrip::kOutsideDataColour},          // past the image
         {1, 0xA800, SoundAreaStrip::kSelectedColour},
         {1, 0xB400, SoundAreaStrip::kSelectedColour},
-        {1, 0x9800, SoundAreaStrip::kindColour(AreaKind::Music)},
+        {1, 0x9800, SoundAreaStrip::KindColour(AreaKind::Music)},
     };
     for (const auto& c : cases) {
-      strip.setSelectedTrack(c.selected);
+      strip.SetSelectedTrack(c.selected);
       const QImage picture = strip.grab().toImage();
       const int x = (c.address - 0x8000) / 64 + 1;
-      QCOMPARE(strip.addressAt(x), c.address + 64);
+      QCOMPARE(strip.AddressAt(x), c.address + 64);
       QCOMPARE(picture.pixelColor(x, 20), c.colour);
     }
-    QVERIFY(SoundAreaStrip::kindColour(AreaKind::Music) !=
-            SoundAreaStrip::kindColour(AreaKind::SoundEffect));
+    QVERIFY(SoundAreaStrip::KindColour(AreaKind::Music) !=
+            SoundAreaStrip::KindColour(AreaKind::SoundEffect));
   }
 
   // A range of one byte still gets the column it starts in.
@@ -103,20 +103,20 @@ class SoundAreaStripTest : public QObject {
     map.gaps = {{0x8A01, 0x8A41, {}, AreaKind::Free}};
     map.dataEnd = 0x8A42;
     map.imageEnd = 0x9000;
-    strip.setMap(map);
+    strip.SetMap(map);
     const QImage picture = strip.grab().toImage();
-    QCOMPARE(picture.pixelColor(0xA00 / 64, 20), SoundAreaStrip::kindColour(AreaKind::Music));
-    QCOMPARE(picture.pixelColor(0xA41 / 64, 20), SoundAreaStrip::kindColour(AreaKind::SoundEffect));
+    QCOMPARE(picture.pixelColor(0xA00 / 64, 20), SoundAreaStrip::KindColour(AreaKind::Music));
+    QCOMPARE(picture.pixelColor(0xA41 / 64, 20), SoundAreaStrip::KindColour(AreaKind::SoundEffect));
   }
 
   void addressAtCoversTheWholeAreaAndStaysInIt() {
     SoundAreaStrip strip;
     strip.resize(256, 40);
-    QCOMPARE(strip.addressAt(0), 0x8000);
-    QCOMPARE(strip.addressAt(128), 0xC000);
-    QCOMPARE(strip.addressAt(255), 0x8000 + 255 * 128);
-    QCOMPARE(strip.addressAt(-5), 0x8000);
-    QCOMPARE(strip.addressAt(1000), 0x8000 + 255 * 128);
+    QCOMPARE(strip.AddressAt(0), 0x8000);
+    QCOMPARE(strip.AddressAt(128), 0xC000);
+    QCOMPARE(strip.AddressAt(255), 0x8000 + 255 * 128);
+    QCOMPARE(strip.AddressAt(-5), 0x8000);
+    QCOMPARE(strip.AddressAt(1000), 0x8000 + 255 * 128);
   }
 };
 
@@ -126,7 +126,7 @@ class SoundMapWindowTest : public QObject {
  private slots:
   void describesTheAddressUnderTheMouse() {
     SoundMapWindow window;
-    window.refresh(SmallImage().image());
+    window.Refresh(SmallImage().image());
     const struct {
       int address;
       const char* text;
@@ -142,26 +142,26 @@ class SoundMapWindowTest : public QObject {
         {-1, ""},
     };
     for (const auto& c : cases)
-      QCOMPARE(window.describeAddress(c.address), QString::fromUtf8(c.text));
-    QCOMPARE(window.totalsText(),
+      QCOMPARE(window.DescribeAddress(c.address), QString::fromUtf8(c.text));
+    QCOMPARE(window.TotalsText(),
              QStringLiteral("使用 29バイト / 空き 15バイト / $FFFFまで残り 30089バイト"));
   }
 
   void hoveringTheStripShowsTheAddress() {
     SoundMapWindow window;
-    window.refresh(SmallImage().image());
+    window.Refresh(SmallImage().image());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    SoundAreaStrip* strip = window.strip();
+    SoundAreaStrip* strip = window.Strip();
     const int x = strip->width() / 2;
     QTest::mouseMove(strip, QPoint(x, strip->height() / 2));
-    QTRY_COMPARE(window.addressText(), window.describeAddress(strip->addressAt(x)));
-    QVERIFY(window.addressText().startsWith(QStringLiteral("$C")));
+    QTRY_COMPARE(window.AddressText(), window.DescribeAddress(strip->AddressAt(x)));
+    QVERIFY(window.AddressText().startsWith(QStringLiteral("$C")));
   }
 
   void showsTheSelectedTrack() {
     SoundMapWindow window;
-    window.refresh(SmallImage().image());
+    window.Refresh(SmallImage().image());
     const struct {
       int track;
       const char* text;
@@ -175,29 +175,29 @@ class SoundMapWindowTest : public QObject {
         {9, ""},
     };
     for (const auto& c : cases) {
-      window.setSelectedTrack(c.track);
-      QCOMPARE(window.selectionText(), QString::fromUtf8(c.text));
-      QCOMPARE(window.strip()->selectedTrack(), c.track);
+      window.SetSelectedTrack(c.track);
+      QCOMPARE(window.SelectionText(), QString::fromUtf8(c.text));
+      QCOMPARE(window.Strip()->SelectedTrack(), c.track);
     }
   }
 
   // As after a single-track write: track 0 grows over the gap.
   void aRefreshShowsTheImageAnew() {
     SoundMapWindow window;
-    window.setSelectedTrack(0);
+    window.SetSelectedTrack(0);
     TestNsf nsf = SmallImage();
-    window.refresh(nsf.image());
+    window.Refresh(nsf.image());
     nsf.At(0x8A5C, {0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x17})
         .At(0x8A53, {0x00, 0x8A, 0x5C, 0x8A, 0x67, 0x8A, 0x68, 0x8A, 0x69})
         .At(0x8A67, {0x17, 0x17, 0x17});
-    window.refresh(nsf.image());
-    QCOMPARE(window.selectionText(), QStringLiteral("選択中: トラック00(曲) 23バイト"));
-    QCOMPARE(window.describeAddress(0x8A61), QStringLiteral("$8A61 トラック00(曲)"));
-    QVERIFY(window.strip()->map().gaps.size() == 1);
+    window.Refresh(nsf.image());
+    QCOMPARE(window.SelectionText(), QStringLiteral("選択中: トラック00(曲) 23バイト"));
+    QCOMPARE(window.DescribeAddress(0x8A61), QStringLiteral("$8A61 トラック00(曲)"));
+    QVERIFY(window.Strip()->Map().gaps.size() == 1);
 
-    window.refresh(TestNsf(0x200).image());  // too short for a track table
-    QVERIFY(window.strip()->map().ranges.empty());
-    QCOMPARE(window.selectionText(), QString());
+    window.Refresh(TestNsf(0x200).image());  // too short for a track table
+    QVERIFY(window.Strip()->Map().ranges.empty());
+    QCOMPARE(window.SelectionText(), QString());
   }
 };
 
@@ -244,7 +244,7 @@ class OverwriteQuestionTest : public QObject {
           if (button->text() == QString::fromUtf8(c.press)) button->click();
       });
       QtOverwriteQuestions questions;
-      QCOMPARE(questions.askToContinue(
+      QCOMPARE(questions.AskToContinue(
                    nullptr, QStringLiteral("トラック01の4バイトを上書きします\r\n続行しますか？")),
                c.expected);
       QCOMPARE(shownText, QStringLiteral("トラック01の4バイトを上書きします\n続行しますか？"));
