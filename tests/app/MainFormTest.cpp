@@ -659,7 +659,11 @@ void MainFormTest::anEditedTrackGoesBackIntoTheNsfAndTheRom() {
 }  // namespace veltrano
 
 QObject* NewDesktopTest();
+QObject* NewOverwriteQuestionTest();
+QObject* NewPlayerWindowTest();
+QObject* NewSoundMapWindowTest();
 
-VELTRANO_GUI_TEST_MAIN(new veltrano::MainFormTest, NewDesktopTest())
+VELTRANO_GUI_TEST_MAIN(new veltrano::MainFormTest, NewDesktopTest(), NewPlayerWindowTest(),
+                       NewSoundMapWindowTest(), NewOverwriteQuestionTest())
 
 #include "MainFormTest.moc"

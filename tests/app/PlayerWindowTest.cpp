@@ -249,6 +249,6 @@ class PlayerWindowTest : public QObject {
 
 }  // namespace veltrano
 
-VELTRANO_GUI_TEST_MAIN(new veltrano::PlayerWindowTest)
+QObject* NewPlayerWindowTest() { return new veltrano::PlayerWindowTest; }
 
 #include "PlayerWindowTest.moc"
