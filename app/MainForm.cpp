@@ -19,8 +19,9 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "app/OverwriteQuestion.h"
+#include "app/OverwriteQuestions.h"
 #include "app/PlayerWindow.h"
+#include "app/QtOverwriteQuestions.h"
 #include "app/SoundMapWindow.h"
 #include "files/NsfFile.h"
 #include "files/Operations.h"

@@ -4,7 +4,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/OverwriteQuestion.h"
+#include "app/OverwriteQuestions.h"
+#include "app/QtOverwriteQuestions.h"
 #include "sound/TrackExtents.h"
 #include "support/GuiTest.h"
 #include "support/SmallSoundImage.h"

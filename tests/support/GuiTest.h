@@ -11,7 +11,7 @@
 #include <deque>
 #include <optional>
 
-#include "app/OverwriteQuestion.h"
+#include "app/OverwriteQuestions.h"
 #include "startup/Application.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/MessageBoxes.h"

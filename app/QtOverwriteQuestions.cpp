@@ -1,10 +1,8 @@
-#include "app/OverwriteQuestion.h"
+#include "app/QtOverwriteQuestions.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-
-#include "sound/TrackExtents.h"
 
 namespace veltrano {
 
@@ -19,19 +17,6 @@ bool QtOverwriteQuestions::AskToContinue(QWidget* parent, const QString& text) {
   box.setEscapeButton(cancel);
   box.exec();
   return box.clickedButton() == go;
-}
-
-bool ConfirmTrackWrite(QWidget* parent, OverwriteQuestions& questions,
-                       const OverwriteWarning& warning) {
-  return ConfirmTrackWrite(parent, questions, OverwriteWarningText(warning));
-}
-
-bool ConfirmTrackWrite(QWidget* parent, OverwriteQuestions& questions,
-                       const std::string& warningText) {
-  if (warningText.empty()) return true;
-  const QString text = QString::fromStdString(warningText) + QStringLiteral("\r\n") +
-                       QString::fromUtf8(kContinueQuestion);
-  return questions.AskToContinue(parent, text);
 }
 
 }  // namespace veltrano
