@@ -19,16 +19,26 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "app/OverwriteQuestion.h"
+#include "app/OverwriteQuestions.h"
 #include "app/PlayerWindow.h"
+#include "app/QtOverwriteQuestions.h"
 #include "app/SoundMapWindow.h"
 #include "files/Operations.h"
 #include "sound/Numbers.h"
 #include "sound/TrackKinds.h"
-#include "widgets/AudioOutput.h"
-#include "widgets/Controls.h"
+#include "widgets/ControlFactory.h"
+#include "widgets/FileDialogs.h"
 #include "widgets/FolderChooser.h"
-#include "widgets/Prompts.h"
+#include "widgets/Fonts.h"
+#include "widgets/HandlerMessages.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/QtFileDialogs.h"
+#include "widgets/QtSoundOutput.h"
+#include "widgets/QtText.h"
+#include "widgets/QtUnsavedChangesQuestions.h"
+#include "widgets/SoundOutput.h"
+#include "widgets/UnsavedChangesQuestions.h"
+#include "widgets/WrittenPathLine.h"
 
 namespace veltrano {
 
@@ -144,8 +154,8 @@ void TForm1::SetSoundOutput(SoundOutput& output) {
 
 void TForm1::FormCreate() {
   SelectFolderDialog1 = new FolderChooser(this, fileDialogs_);
-  if (SelectFolderDialog1->directory().isEmpty())
-    SelectFolderDialog1->setDirectory(
+  if (SelectFolderDialog1->Directory().isEmpty())
+    SelectFolderDialog1->SetDirectory(
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
   // The place the window had when it was last closed, or the designed place; either way
   // wholly on the screen that holds it, whatever its size and scale factor.
@@ -174,7 +184,7 @@ void TForm1::SetDialogs(QDialog* buildDialog, QDialog* romDialog) {
 void TForm1::BtnR5NSFLoadClick() {
   if (!MayDropChanges()) return;
   RunHandler(this, messages_, [this] {
-    const std::optional<QString> path = fileDialogs_.openFile(this, OpenDialog1);
+    const std::optional<QString> path = fileDialogs_.OpenFile(this, OpenDialog1);
     if (path) LoadNsfFile(*path);
   });
 }
@@ -193,7 +203,7 @@ void TForm1::LoadNsfFile(const QString& path) {
     }
     FillTrackList();
     const QString folder = QFileInfo(path).absolutePath();
-    SelectFolderDialog1->setDirectory(folder);
+    SelectFolderDialog1->SetDirectory(folder);
     QSettings().setValue(DialogFolderKey(this, OpenDialog1), folder);
   });
 }
@@ -226,7 +236,7 @@ void TForm1::dropEvent(QDropEvent* event) {
 
 bool TForm1::MayDropChanges() {
   if (!unsavedChanges_) return true;
-  switch (unsaved_->askToSave(this, QFileInfo(nsfPath_).fileName())) {
+  switch (unsaved_->AskToSave(this, QFileInfo(nsfPath_).fileName())) {
     case UnsavedAnswer::Save: return SaveAs();
     case UnsavedAnswer::Discard: return true;
     case UnsavedAnswer::Cancel: return false;
@@ -237,7 +247,7 @@ bool TForm1::MayDropChanges() {
 bool TForm1::SaveAs() {
   bool saved = false;
   RunHandler(this, messages_, [this, &saved] {
-    const std::optional<QString> nsfFile = fileDialogs_.saveFile(this, SaveDialog1);
+    const std::optional<QString> nsfFile = fileDialogs_.SaveFile(this, SaveDialog1);
     if (!nsfFile || !Tell(SaveNsfAs(ToPath(*nsfFile)))) return;
     nsfPath_ = *nsfFile;
     SetUnsavedChanges(false);
@@ -309,7 +319,7 @@ void TForm1::LBR5TrackClick() {
     SetLabelText(LblR5SelectTrack, ToQt(Hex2(i)) + QStringLiteral("(%1)").arg(i));
     SetLabelText(LblR5TrackProperty,
                  QString::fromUtf8(InfoOf(ListedTrackKind(i)).caption));
-    if (soundMap_ != nullptr) soundMap_->setSelectedTrack(i);
+    if (soundMap_ != nullptr) soundMap_->SetSelectedTrack(i);
   });
 }
 
@@ -329,7 +339,7 @@ void TForm1::BtnDecodeModDefClick() {
 void TForm1::BtnAllTracksDecodeClick() {
   RunHandler(this, messages_, [this] {
     if (ListedTrackCount() == 0) return;
-    const std::optional<QString> folder = SelectFolderDialog1->execute();
+    const std::optional<QString> folder = SelectFolderDialog1->Execute();
     if (!folder) return;
     Tell(ExportAll(ToPath(*folder)));
   });
@@ -339,7 +349,7 @@ void TForm1::BtnWriteTrackClick() {
   RunHandler(this, messages_, [this] {
     const std::string address = ToStd(EditWriteAddress->text());
     if (!Tell(CheckWriteAddress(address))) return;
-    const std::optional<QString> trackFile = fileDialogs_.openFile(this, OpenDialog2);
+    const std::optional<QString> trackFile = fileDialogs_.OpenFile(this, OpenDialog2);
     if (!trackFile) return;
     const PreparedTrackWrite prepared = PrepareTrackWrite(address, ToPath(*trackFile));
     if (!Tell(prepared.outcome)) return;
@@ -353,11 +363,11 @@ void TForm1::BtnWriteTrackClick() {
 
 bool TForm1::Tell(const Outcome& outcome) {
   if (!ShowOutcome(this, messages_, outcome)) return false;
-  if (!outcome.written.empty()) LblWritten->setPath(FromPath(outcome.written));
+  if (!outcome.written.empty()) LblWritten->SetPath(FromPath(outcome.written));
   return true;
 }
 
-QString TForm1::WrittenPath() const { return LblWritten->path(); }
+QString TForm1::WrittenPath() const { return LblWritten->Path(); }
 
 PlayerWindow& TForm1::EnsurePlayer() {
   if (player_ == nullptr) {
@@ -390,8 +400,8 @@ void TForm1::ShowSoundMap() {
 
 void TForm1::RefreshSoundMap() {
   if (soundMap_ == nullptr) return;
-  soundMap_->refresh(LoadedImage());
-  soundMap_->setSelectedTrack(SelectedTrack());
+  soundMap_->Refresh(LoadedImage());
+  soundMap_->SetSelectedTrack(SelectedTrack());
 }
 
 void TForm1::FillTrackMenu(QMenu& menu) {

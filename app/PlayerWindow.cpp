@@ -10,12 +10,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "widgets/Controls.h"
-#include "widgets/Prompts.h"
 #include "play/NsfPlayer.h"
 #include "play/PlayMessages.h"
-#include "widgets/AudioOutput.h"
+#include "widgets/Fonts.h"
+#include "widgets/HandlerMessages.h"
+#include "widgets/MessageBoxes.h"
 #include "widgets/Oscilloscope.h"
+#include "widgets/PlayerSampleSource.h"
+#include "widgets/SoundOutput.h"
 
 namespace veltrano {
 
@@ -178,7 +180,7 @@ void PlayerWindow::ShowUnavailable(const QString& why) {
   SpinSong->setEnabled(false);
   LblStatus->setText(why);
   LblStatus->show();
-  messages_.showMessage(this, why);
+  messages_.ShowMessage(this, why);
 }
 
 }  // namespace veltrano

@@ -14,7 +14,7 @@ namespace veltrano {
 
 namespace {
 
-QString AddressText(int address) {
+QString AddressHex(int address) {
   return QStringLiteral("$") + QString::fromStdString(Hex4(address));
 }
 
@@ -43,11 +43,11 @@ SoundMapWindow::SoundMapWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
   layout->addWidget(address_);
   layout->addWidget(selection_);
   layout->addWidget(totals_);
-  strip_->setHoverHandler([this](int address) { showAddress(address); });
+  strip_->SetHoverHandler([this](int address) { ShowAddress(address); });
   resize(560, sizeHint().height());
 }
 
-void SoundMapWindow::refresh(ConstByteSpan image) {
+void SoundMapWindow::Refresh(ConstByteSpan image) {
   SoundAreaMap map;
   trackNames_.clear();
   try {
@@ -57,57 +57,57 @@ void SoundMapWindow::refresh(ConstByteSpan image) {
   } catch (const InvalidNsfException&) {
     map = SoundAreaMap{};
   }
-  strip_->setMap(map);
+  strip_->SetMap(map);
   const SoundAreaMap::Totals totals = map.totals();
   totals_->setText(QStringLiteral("使用 %1バイト / 空き %2バイト / $FFFFまで残り %3バイト")
                        .arg(totals.used)
                        .arg(totals.free)
                        .arg(map.bytesLeft()));
-  showSelection();
+  ShowSelection();
 }
 
-void SoundMapWindow::setSelectedTrack(int track) {
-  strip_->setSelectedTrack(track);
-  showSelection();
+void SoundMapWindow::SetSelectedTrack(int track) {
+  strip_->SetSelectedTrack(track);
+  ShowSelection();
 }
 
-QString SoundMapWindow::ownerName(int owner) const {
-  if (owner == kDefinitionsOwner) return QString::fromStdString(OwnerName(owner));
+QString SoundMapWindow::OwnerName(int owner) const {
+  if (owner == kDefinitionsOwner) return QString::fromStdString(veltrano::OwnerName(owner));
   return owner < trackNames_.size() ? trackNames_[owner] : TrackNumber(owner);
 }
 
-QString SoundMapWindow::describeAddress(int address) const {
+QString SoundMapWindow::DescribeAddress(int address) const {
   if (address < 0) return {};
-  const QString place = AddressText(address) + " ";
-  if (const AreaRange* range = strip_->rangeAt(address)) {
+  const QString place = AddressHex(address) + " ";
+  if (const AreaRange* range = strip_->RangeAt(address)) {
     QStringList names;
-    for (const int owner : range->owners) names.append(ownerName(owner));
+    for (const int owner : range->owners) names.append(OwnerName(owner));
     return place + names.join(QStringLiteral("・"));
   }
-  if (strip_->isOutsideData(address)) return place + QStringLiteral("データ外");
+  if (strip_->IsOutsideData(address)) return place + QStringLiteral("データ外");
   return place + QStringLiteral("空き");
 }
 
-void SoundMapWindow::showAddress(int address) { address_->setText(describeAddress(address)); }
+void SoundMapWindow::ShowAddress(int address) { address_->setText(DescribeAddress(address)); }
 
-void SoundMapWindow::showSelection() {
-  const int track = strip_->selectedTrack();
+void SoundMapWindow::ShowSelection() {
+  const int track = strip_->SelectedTrack();
   if (track < 0 || track >= trackNames_.size()) {
     selection_->clear();
     return;
   }
   QString text = QStringLiteral("選択中: ") + trackNames_[track];
-  for (const FailedOwner& failed : strip_->map().failed)
+  for (const FailedOwner& failed : strip_->Map().failed)
     if (failed.owner == track) {
       selection_->setText(text + QStringLiteral(" 解析失敗: ") +
                           QString::fromStdString(failed.message));
       return;
     }
-  selection_->setText(text + QStringLiteral(" %1バイト").arg(strip_->map().BytesOf(track)));
+  selection_->setText(text + QStringLiteral(" %1バイト").arg(strip_->Map().BytesOf(track)));
 }
 
-QString SoundMapWindow::addressText() const { return address_->text(); }
-QString SoundMapWindow::selectionText() const { return selection_->text(); }
-QString SoundMapWindow::totalsText() const { return totals_->text(); }
+QString SoundMapWindow::AddressText() const { return address_->text(); }
+QString SoundMapWindow::SelectionText() const { return selection_->text(); }
+QString SoundMapWindow::TotalsText() const { return totals_->text(); }
 
 }  // namespace veltrano

@@ -18,21 +18,21 @@ class SoundMapWindow : public QWidget {
   explicit SoundMapWindow(QWidget* parent = nullptr);
 
   // Maps the image anew; an image too short for its track table shows an empty map.
-  void refresh(ConstByteSpan image);
+  void Refresh(ConstByteSpan image);
   // -1 for none.
-  void setSelectedTrack(int track);
+  void SetSelectedTrack(int track);
 
-  SoundAreaStrip* strip() const { return strip_; }
+  SoundAreaStrip* Strip() const { return strip_; }
   // "$8A60 トラック00(曲)", "$8A60 空き", "$8000 データ外"; empty for -1.
-  QString describeAddress(int address) const;
-  QString addressText() const;
-  QString selectionText() const;
-  QString totalsText() const;
+  QString DescribeAddress(int address) const;
+  QString AddressText() const;
+  QString SelectionText() const;
+  QString TotalsText() const;
 
  private:
-  void showAddress(int address);
-  void showSelection();
-  QString ownerName(int owner) const;
+  void ShowAddress(int address);
+  void ShowSelection();
+  QString OwnerName(int owner) const;
 
   SoundAreaStrip* strip_ = nullptr;
   QLabel* address_ = nullptr;

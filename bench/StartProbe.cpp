@@ -11,7 +11,8 @@
 
 #include "app/MainForm.h"
 #include "startup/Application.h"
-#include "widgets/Prompts.h"
+#include "widgets/QtFileDialogs.h"
+#include "widgets/QtMessageBoxes.h"
 
 namespace {
 

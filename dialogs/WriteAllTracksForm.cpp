@@ -6,8 +6,13 @@
 #include <QPushButton>
 
 #include "files/Operations.h"
-#include "widgets/Controls.h"
-#include "widgets/Prompts.h"
+#include "widgets/ControlFactory.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/Fonts.h"
+#include "widgets/HandlerMessages.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/QtText.h"
+#include "widgets/WrittenPathLine.h"
 
 namespace veltrano {
 
@@ -62,7 +67,7 @@ void TForm2::CreateControls() {
 
 void TForm2::BtnLoadTrackListClick() {
   RunHandler(this, messages_, [this] {
-    const std::optional<QString> fileName = fileDialogs_.openFile(this, OpenDialog1);
+    const std::optional<QString> fileName = fileDialogs_.OpenFile(this, OpenDialog1);
     if (fileName) LoadTrackList(*fileName);
   });
 }
@@ -89,13 +94,13 @@ void TForm2::LoadTrackList(const QString& fileName) {
 void TForm2::BtnOutputNsfClick() {
   RunHandler(this, messages_, [this] {
     if (!ShowOutcome(this, messages_, BuildFromList(list_))) return;
-    const std::optional<QString> fileName = fileDialogs_.saveFile(this, SaveDialog1);
+    const std::optional<QString> fileName = fileDialogs_.SaveFile(this, SaveDialog1);
     if (!fileName) return;
     const Outcome saved = SaveBuiltNsfAs(ToPath(*fileName));
-    if (ShowOutcome(this, messages_, saved)) LblWritten->setPath(FromPath(saved.written));
+    if (ShowOutcome(this, messages_, saved)) LblWritten->SetPath(FromPath(saved.written));
   });
 }
 
-QString TForm2::WrittenPath() const { return LblWritten->path(); }
+QString TForm2::WrittenPath() const { return LblWritten->Path(); }
 
 }  // namespace veltrano

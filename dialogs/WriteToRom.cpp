@@ -8,8 +8,13 @@
 #include "files/Operations.h"
 #include "sound/Messages.h"
 #include "sound/RomLayout.h"
-#include "widgets/Controls.h"
-#include "widgets/Prompts.h"
+#include "widgets/ControlFactory.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/Fonts.h"
+#include "widgets/HandlerMessages.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/QtText.h"
+#include "widgets/WrittenPathLine.h"
 
 namespace veltrano {
 
@@ -74,19 +79,19 @@ void TForm3::BtnLoadRomClick() {
   RunHandler(this, messages_, [this] {
     const int romType = CBSelectRomType->currentIndex();
     if (romType < 0) {
-      messages_.showMessage(this, QString::fromUtf8(kMsgChooseRomType));
+      messages_.ShowMessage(this, QString::fromUtf8(kMsgChooseRomType));
       return;
     }
-    const std::optional<QString> romFile = fileDialogs_.openFile(this, OpenDialog1);
+    const std::optional<QString> romFile = fileDialogs_.OpenFile(this, OpenDialog1);
     if (!romFile) return;
     if (!ShowOutcome(this, messages_, OpenRomAndCopy(ToPath(*romFile), romType))) return;
-    const std::optional<QString> outFile = fileDialogs_.saveFile(this, SaveDialog1);
+    const std::optional<QString> outFile = fileDialogs_.SaveFile(this, SaveDialog1);
     if (!outFile) return;
     const Outcome saved = SaveRomAs(ToPath(*outFile));
-    if (ShowOutcome(this, messages_, saved)) LblWritten->setPath(FromPath(saved.written));
+    if (ShowOutcome(this, messages_, saved)) LblWritten->SetPath(FromPath(saved.written));
   });
 }
 
-QString TForm3::WrittenPath() const { return LblWritten->path(); }
+QString TForm3::WrittenPath() const { return LblWritten->Path(); }
 
 }  // namespace veltrano

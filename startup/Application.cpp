@@ -11,7 +11,7 @@
 #include "app/MainForm.h"
 #include "dialogs/WriteAllTracksForm.h"
 #include "dialogs/WriteToRom.h"
-#include "widgets/Controls.h"
+#include "widgets/Fonts.h"
 
 namespace veltrano {
 

@@ -1,9 +1,10 @@
 #include <QApplication>
 #include <iostream>
 
-#include "startup/Application.h"
 #include "app/MainForm.h"
-#include "widgets/Prompts.h"
+#include "startup/Application.h"
+#include "widgets/QtFileDialogs.h"
+#include "widgets/QtMessageBoxes.h"
 
 // veltrano [FILE.nsf]
 int main(int argc, char** argv) {

@@ -3,7 +3,7 @@
 #include <QSettings>
 #include <QWidget>
 
-#include "widgets/Prompts.h"
+#include "widgets/FileDialogs.h"
 
 namespace veltrano {
 
@@ -17,14 +17,14 @@ FolderChooser::FolderChooser(QWidget* owner, FileDialogs& dialogs)
   directory_ = QSettings().value(kFolderKey).toString();
 }
 
-void FolderChooser::setDirectory(const QString& folder) {
+void FolderChooser::SetDirectory(const QString& folder) {
   directory_ = folder;
   QSettings().setValue(kFolderKey, folder);
 }
 
-std::optional<QString> FolderChooser::execute() {
-  std::optional<QString> folder = dialogs_.chooseFolder(owner_, directory_);
-  if (folder) setDirectory(*folder);
+std::optional<QString> FolderChooser::Execute() {
+  std::optional<QString> folder = dialogs_.ChooseFolder(owner_, directory_);
+  if (folder) SetDirectory(*folder);
   return folder;
 }
 

@@ -17,10 +17,10 @@ class FolderChooser : public QObject {
  public:
   FolderChooser(QWidget* owner, FileDialogs& dialogs);
 
-  void setDirectory(const QString& folder);
-  const QString& directory() const { return directory_; }
+  void SetDirectory(const QString& folder);
+  const QString& Directory() const { return directory_; }
   // The chosen folder, or nothing on cancel.
-  std::optional<QString> execute();
+  std::optional<QString> Execute();
 
  private:
   QWidget* owner_;

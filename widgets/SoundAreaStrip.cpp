@@ -20,7 +20,7 @@ const QColor SoundAreaStrip::kSelectedColour(0xFF, 0xC0, 0x00);
 const QColor SoundAreaStrip::kOutsideDataColour(0x60, 0x60, 0x60);
 const QColor SoundAreaStrip::kSharedColour(0xD0, 0x30, 0x30);
 
-QColor SoundAreaStrip::kindColour(AreaKind kind) {
+QColor SoundAreaStrip::KindColour(AreaKind kind) {
   switch (kind) {
     case AreaKind::Music: return QColor(0x30, 0x70, 0xD0);
     case AreaKind::SoundEffect: return QColor(0x30, 0xA0, 0x50);
@@ -35,46 +35,46 @@ SoundAreaStrip::SoundAreaStrip(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void SoundAreaStrip::setMap(const SoundAreaMap& map) {
+void SoundAreaStrip::SetMap(const SoundAreaMap& map) {
   map_ = map;
   update();
 }
 
-void SoundAreaStrip::setSelectedTrack(int track) {
+void SoundAreaStrip::SetSelectedTrack(int track) {
   selectedTrack_ = track;
   update();
 }
 
-void SoundAreaStrip::setHoverHandler(std::function<void(int address)> handler) {
+void SoundAreaStrip::SetHoverHandler(std::function<void(int address)> handler) {
   hover_ = std::move(handler);
 }
 
-int SoundAreaStrip::addressAt(int x) const {
+int SoundAreaStrip::AddressAt(int x) const {
   const int column = std::clamp(x, 0, std::max(width() - 1, 0));
   const long address =
       kSoundBase + static_cast<long>(column) * kSoundWindowSize / std::max(width(), 1);
   return static_cast<int>(std::min<long>(address, kSoundAreaEnd - 1));
 }
 
-int SoundAreaStrip::columnOf(int address) const {
+int SoundAreaStrip::ColumnOf(int address) const {
   return static_cast<int>(static_cast<long>(address - kSoundBase) * width() / kSoundWindowSize);
 }
 
-const AreaRange* SoundAreaStrip::rangeAt(int address) const {
+const AreaRange* SoundAreaStrip::RangeAt(int address) const {
   for (const AreaRange& range : map_.ranges)
     if (address >= range.start && address < range.end) return &range;
   return nullptr;
 }
 
-QColor SoundAreaStrip::colourAt(int address) const {
-  if (const AreaRange* range = rangeAt(address)) {
+QColor SoundAreaStrip::ColourAt(int address) const {
+  if (const AreaRange* range = RangeAt(address)) {
     if (selectedTrack_ >= 0 && Owns(*range, selectedTrack_)) return kSelectedColour;
-    return range->owners.size() > 1 ? kSharedColour : kindColour(range->kind);
+    return range->owners.size() > 1 ? kSharedColour : KindColour(range->kind);
   }
-  return isOutsideData(address) ? kOutsideDataColour : kindColour(AreaKind::Free);
+  return IsOutsideData(address) ? kOutsideDataColour : KindColour(AreaKind::Free);
 }
 
-bool SoundAreaStrip::isOutsideData(int address) const {
+bool SoundAreaStrip::IsOutsideData(int address) const {
   const bool beforeData = map_.ranges.empty() || address < map_.ranges.front().start;
   return beforeData || address >= map_.imageEnd;
 }
@@ -85,17 +85,17 @@ QSize SoundAreaStrip::minimumSizeHint() const { return {128, kStripHeight}; }
 // Column by column, so that a range of a few bytes still gets the column it starts in.
 void SoundAreaStrip::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  for (int x = 0; x < width(); ++x) painter.fillRect(x, 0, 1, height(), colourAt(addressAt(x)));
+  for (int x = 0; x < width(); ++x) painter.fillRect(x, 0, 1, height(), ColourAt(AddressAt(x)));
   for (const AreaRange& range : map_.ranges) {
-    const int x = columnOf(range.start);
-    painter.fillRect(x, 0, std::max(columnOf(range.end) - x, 1), height(), colourAt(range.start));
+    const int x = ColumnOf(range.start);
+    painter.fillRect(x, 0, std::max(ColumnOf(range.end) - x, 1), height(), ColourAt(range.start));
   }
   painter.setPen(palette().color(QPalette::WindowText));
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void SoundAreaStrip::mouseMoveEvent(QMouseEvent* event) {
-  if (hover_) hover_(addressAt(static_cast<int>(event->position().x())));
+  if (hover_) hover_(AddressAt(static_cast<int>(event->position().x())));
 }
 
 void SoundAreaStrip::leaveEvent(QEvent*) {

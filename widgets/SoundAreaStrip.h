@@ -15,27 +15,27 @@ class SoundAreaStrip : public QWidget {
  public:
   explicit SoundAreaStrip(QWidget* parent = nullptr);
 
-  void setMap(const SoundAreaMap& map);
-  const SoundAreaMap& map() const { return map_; }
+  void SetMap(const SoundAreaMap& map);
+  const SoundAreaMap& Map() const { return map_; }
   // -1 for none.
-  void setSelectedTrack(int track);
-  int selectedTrack() const { return selectedTrack_; }
+  void SetSelectedTrack(int track);
+  int SelectedTrack() const { return selectedTrack_; }
   // Called with the address under the mouse, or -1 when the mouse leaves the strip.
-  void setHoverHandler(std::function<void(int address)> handler);
+  void SetHoverHandler(std::function<void(int address)> handler);
 
   // The address that column x shows, clamped to $8000-$FFFF.
-  int addressAt(int x) const;
+  int AddressAt(int x) const;
   // The colour in which an address is painted.
-  QColor colourAt(int address) const;
+  QColor ColourAt(int address) const;
   // The range that holds address, or nullptr.
-  const AreaRange* rangeAt(int address) const;
+  const AreaRange* RangeAt(int address) const;
   // Below the first range (the driver, the track table) or past the end of the image.
-  bool isOutsideData(int address) const;
+  bool IsOutsideData(int address) const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
-  static QColor kindColour(AreaKind kind);
+  static QColor KindColour(AreaKind kind);
   static const QColor kSelectedColour;
   static const QColor kOutsideDataColour;  // below the first range, and past the image
   static const QColor kSharedColour;
@@ -46,7 +46,7 @@ class SoundAreaStrip : public QWidget {
   void leaveEvent(QEvent* event) override;
 
  private:
-  int columnOf(int address) const;
+  int ColumnOf(int address) const;
 
   SoundAreaMap map_;
   int selectedTrack_ = -1;

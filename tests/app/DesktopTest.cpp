@@ -32,6 +32,7 @@
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
 #include "widgets/FolderChooser.h"
+#include "widgets/QtFileDialogs.h"
 
 Q_DECLARE_METATYPE(veltrano::UnsavedAnswer)
 
@@ -290,7 +291,7 @@ void DesktopTest::aSecondWindowOpensWhereTheFirstWasLeft() {
   windows_ = Windows();
 
   makeWindows();
-  QCOMPARE(form1()->SelectFolderDialog1->directory(), chosen);
+  QCOMPARE(form1()->SelectFolderDialog1->Directory(), chosen);
   QCOMPARE(child<QComboBox>(windows_.form3, "CBSelectRomType")->currentIndex(), 3);
   QCOMPARE(form1()->pos(), left);
   QCOMPARE(QSettings().value("Folders/Form1.OpenDialog1").toString(), folder);
@@ -320,7 +321,7 @@ void DesktopTest::fileDialogsOpenOnTheirLastFolder() {
       box->selectFile(choose);
       QMetaObject::invokeMethod(box, "accept");
     });
-    const std::optional<QString> chosen = dialogs.openFile(&owner, setup);
+    const std::optional<QString> chosen = dialogs.OpenFile(&owner, setup);
     if (chosen.value_or(QString()) != choose) return QStringLiteral("chose ") + chosen.value_or(QStringLiteral("nothing"));
     return openedOn;
   };
@@ -409,7 +410,7 @@ void DesktopTest::aDroppedNsfIsLoaded() {
   QVERIFY(drop(path));
   QCOMPARE(TheLoadedNsf().path, path.toStdString());
   QCOMPARE(child<QListWidget>(form1(), "LBR5Track")->count(), 3);
-  QCOMPARE(form1()->SelectFolderDialog1->directory(), Q(dir_->path()));
+  QCOMPARE(form1()->SelectFolderDialog1->Directory(), Q(dir_->path()));
 }
 
 void DesktopTest::aDropAsksFirstWhenThereAreChanges() {
@@ -580,7 +581,7 @@ void DesktopTest::theMapFollowsWritesAndTheQuestionGuardsThem() {
   menu.actions().last()->trigger();
   SoundMapWindow* map = form1()->SoundMap();
   QVERIFY(map != nullptr && map->isVisible());
-  QCOMPARE(map->selectionText(), QStringLiteral("選択中: トラック00(曲) 9バイト"));
+  QCOMPARE(map->SelectionText(), QStringLiteral("選択中: トラック00(曲) 9バイト"));
 
   questions_->continueAnswer = continueAnswer;
   test::WriteFileText(*dir_ / "t.txt", text.toStdString());
@@ -594,7 +595,7 @@ void DesktopTest::theMapFollowsWritesAndTheQuestionGuardsThem() {
   if (asked) QVERIFY(questions_->overwriteAsked[0].endsWith(QStringLiteral("続行しますか？")));
   QCOMPARE(form1()->HasUnsavedChanges(), written);
   QCOMPARE(TheLoadedNsf().image != Sample().image(), written);
-  QVERIFY2(map->selectionText().endsWith(selection), qPrintable(map->selectionText()));
+  QVERIFY2(map->SelectionText().endsWith(selection), qPrintable(map->SelectionText()));
 }
 
 }  // namespace veltrano

@@ -372,17 +372,17 @@ void MainFormTest::aFileThatCannotBeReadLeavesThePreviousNsf() {
   QCOMPARE(messages_->messages, QStringList());
   QCOMPARE(entries(), (QStringList{"$8A53", "$0000", "$8A60"}));
   QCOMPARE(enabledActionButtons().size(), 6);
-  QCOMPARE(form1()->SelectFolderDialog1->directory(), nsfFolder());
+  QCOMPARE(form1()->SelectFolderDialog1->Directory(), nsfFolder());
 }
 
 void MainFormTest::folderChooserStartsOnDocumentsThenOnTheNsfsFolder() {
   const FolderChooser* chooser = form1()->SelectFolderDialog1;
   QCOMPARE(chooser->objectName(), QStringLiteral("SelectFolderDialog1"));
   QCOMPARE(chooser->parent(), form1());
-  QCOMPARE(chooser->directory(),
+  QCOMPARE(chooser->Directory(),
            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
   load(ThreeKinds());
-  QCOMPARE(chooser->directory(), nsfFolder());
+  QCOMPARE(chooser->Directory(), nsfFolder());
 }
 
 void MainFormTest::cancelledDialogsChangeNothing() {
@@ -399,7 +399,7 @@ void MainFormTest::cancelledDialogsChangeNothing() {
   QCOMPARE(entries(), (QStringList{"$8A53", "$0000", "$8A60"}));
   QCOMPARE(TheLoadedNsf().path, (QDir(nsfFolder()).filePath("a.b.nsf")).toStdString());
   QVERIFY(TheLoadedNsf().image == image);
-  QCOMPARE(form1()->SelectFolderDialog1->directory(), nsfFolder());
+  QCOMPARE(form1()->SelectFolderDialog1->Directory(), nsfFolder());
   QCOMPARE(messages_->messages + messages_->errors, QStringList());
   QCOMPARE(test::FilesIn(nsfFolder()), QStringList{"a.b.nsf"});
   QCOMPARE(test::FilesIn(workFolder()), QStringList());
@@ -592,7 +592,7 @@ void MainFormTest::exportAllWritesEveryFileIntoTheChosenFolder() {
            (QStringList{"a.b_Track00_music.txt", "a.b_Track01_null.txt", "a.b_Track02_SE.txt",
                         "a.b_TrackList.txt", "a.b_moddef.txt"}));
   // The chooser opens on the folder chosen last.
-  QCOMPARE(form1()->SelectFolderDialog1->directory(), out);
+  QCOMPARE(form1()->SelectFolderDialog1->Directory(), out);
 }
 
 void MainFormTest::exportAllWithoutTracksShowsNothing() {
@@ -659,7 +659,11 @@ void MainFormTest::anEditedTrackGoesBackIntoTheNsfAndTheRom() {
 }  // namespace veltrano
 
 QObject* NewDesktopTest();
+QObject* NewOverwriteQuestionTest();
+QObject* NewPlayerWindowTest();
+QObject* NewSoundMapWindowTest();
 
-VELTRANO_GUI_TEST_MAIN(new veltrano::MainFormTest, NewDesktopTest())
+VELTRANO_GUI_TEST_MAIN(new veltrano::MainFormTest, NewDesktopTest(), NewPlayerWindowTest(),
+                       NewSoundMapWindowTest(), NewOverwriteQuestionTest())
 
 #include "MainFormTest.moc"

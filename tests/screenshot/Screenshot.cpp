@@ -12,13 +12,14 @@
 #include <QTimer>
 #include <iostream>
 
-#include "startup/Application.h"
 #include "app/MainForm.h"
 #include "dialogs/WriteAllTracksForm.h"
 #include "dialogs/WriteToRom.h"
 #include "sound/Messages.h"
+#include "startup/Application.h"
 #include "support/GuiTest.h"
 #include "support/TestNsf.h"
+#include "widgets/QtFileDialogs.h"
 
 namespace veltrano {
 namespace {

@@ -11,10 +11,12 @@
 #include <deque>
 #include <optional>
 
+#include "app/OverwriteQuestions.h"
 #include "startup/Application.h"
-#include "app/OverwriteQuestion.h"
-#include "widgets/AudioOutput.h"
-#include "widgets/Prompts.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/SoundOutput.h"
+#include "widgets/UnsavedChangesQuestions.h"
 
 namespace veltrano::test {
 
@@ -27,13 +29,13 @@ class ScriptedFileDialogs : public FileDialogs {
     answers_.push_back({!path.has_value(), path.value_or(QString())});
   }
 
-  std::optional<QString> openFile(QWidget*, const FileDialogSetup& dialog) override {
+  std::optional<QString> OpenFile(QWidget*, const FileDialogSetup& dialog) override {
     return record(dialog);
   }
-  std::optional<QString> saveFile(QWidget*, const FileDialogSetup& dialog) override {
+  std::optional<QString> SaveFile(QWidget*, const FileDialogSetup& dialog) override {
     return record(dialog);
   }
-  std::optional<QString> chooseFolder(QWidget*, const QString& start) override {
+  std::optional<QString> ChooseFolder(QWidget*, const QString& start) override {
     folderStarts.append(start);
     return record({"SelectFolderDialog1", "", ""});
   }
@@ -77,8 +79,8 @@ class ScriptedFileDialogs : public FileDialogs {
 
 class RecordedMessages : public MessageBoxes {
  public:
-  void showMessage(QWidget*, const QString& text) override { messages.append(text); }
-  void showError(QWidget*, const QString& text) override { errors.append(text); }
+  void ShowMessage(QWidget*, const QString& text) override { messages.append(text); }
+  void ShowError(QWidget*, const QString& text) override { errors.append(text); }
 
   QStringList messages;
   QStringList errors;
@@ -88,14 +90,14 @@ class RecordedMessages : public MessageBoxes {
 // records what was asked; a question past the end of its script is answered キャンセル.
 class ScriptedQuestions : public UnsavedChangesQuestions, public OverwriteQuestions {
  public:
-  UnsavedAnswer askToSave(QWidget*, const QString& nsfName) override {
+  UnsavedAnswer AskToSave(QWidget*, const QString& nsfName) override {
     unsavedAsked.append(nsfName);
     if (unsavedAnswers.empty()) return UnsavedAnswer::Cancel;
     const UnsavedAnswer next = unsavedAnswers.front();
     unsavedAnswers.pop_front();
     return next;
   }
-  bool askToContinue(QWidget*, const QString& text) override {
+  bool AskToContinue(QWidget*, const QString& text) override {
     overwriteAsked.append(text);
     return continueAnswer;
   }

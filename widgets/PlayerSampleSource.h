@@ -1,18 +1,14 @@
 #pragma once
 // What the player window hears: the emulator's samples as a device an audio sink pulls
-// from, and the sink itself behind an interface, so that playing can be tested (and a
-// machine without sound can say so) without a sound device.
+// from.
 
 #include <QIODevice>
-#include <QString>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "sound/RockmanNsfConst.h"
-
-class QAudioSink;
 
 namespace veltrano {
 
@@ -61,30 +57,6 @@ class PlayerSampleSource : public QIODevice {
   int mutedVoices_ = 0;
   std::vector<std::int16_t> scope_;
   size_t scopeNext_ = 0;
-};
-
-// Where the samples are heard.
-class SoundOutput {
- public:
-  virtual ~SoundOutput() = default;
-  // Empty when sound can be played; otherwise the message that tells why not.
-  virtual QString Unavailable() const = 0;
-  // Starts pulling from source; false when the device refuses.
-  virtual bool Start(QIODevice* source) = 0;
-  virtual void Stop() = 0;
-};
-
-// The default output device through Qt Multimedia.
-class QtSoundOutput : public SoundOutput {
- public:
-  QtSoundOutput();
-  ~QtSoundOutput() override;
-  QString Unavailable() const override;
-  bool Start(QIODevice* source) override;
-  void Stop() override;
-
- private:
-  std::unique_ptr<QAudioSink> sink_;
 };
 
 }  // namespace veltrano

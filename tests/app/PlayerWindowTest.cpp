@@ -11,8 +11,9 @@
 #include "support/GuiTest.h"
 #include "support/ToneNsf.h"
 #include "support/Wave.h"
-#include "widgets/AudioOutput.h"
 #include "widgets/Oscilloscope.h"
+#include "widgets/PlayerSampleSource.h"
+#include "widgets/SoundOutput.h"
 
 namespace veltrano {
 
@@ -248,6 +249,6 @@ class PlayerWindowTest : public QObject {
 
 }  // namespace veltrano
 
-VELTRANO_GUI_TEST_MAIN(new veltrano::PlayerWindowTest)
+QObject* NewPlayerWindowTest() { return new veltrano::PlayerWindowTest; }
 
 #include "PlayerWindowTest.moc"

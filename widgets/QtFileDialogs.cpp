@@ -1,12 +1,9 @@
-#include "widgets/Prompts.h"
+#include "widgets/QtFileDialogs.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QSettings>
 #include <QSortFilterProxyModel>
 
@@ -50,52 +47,23 @@ std::optional<QString> RunFileDialog(QWidget* parent, const FileDialogSetup& dia
   return chosen;
 }
 
-// Messages break their lines with CR LF; a label shows only the LF as a break.
-QString DisplayText(const QString& text) {
-  QString shown = text;
-  return shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-void RunMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
-  QMessageBox box(icon, QApplication::applicationName(), DisplayText(text), QMessageBox::Ok,
-                  parent);
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
-}
-
 }  // namespace
 
-std::optional<QString> QtFileDialogs::openFile(QWidget* parent, const FileDialogSetup& dialog) {
+std::optional<QString> QtFileDialogs::OpenFile(QWidget* parent, const FileDialogSetup& dialog) {
   return RunFileDialog(parent, dialog, QFileDialog::AcceptOpen);
 }
 
-std::optional<QString> QtFileDialogs::saveFile(QWidget* parent, const FileDialogSetup& dialog) {
+std::optional<QString> QtFileDialogs::SaveFile(QWidget* parent, const FileDialogSetup& dialog) {
   return RunFileDialog(parent, dialog, QFileDialog::AcceptSave);
 }
 
-std::optional<QString> QtFileDialogs::chooseFolder(QWidget* parent, const QString& start) {
+std::optional<QString> QtFileDialogs::ChooseFolder(QWidget* parent, const QString& start) {
   QFileDialog box(parent, QString(), start);
   UseJapaneseFileTimes(box);
   box.setFileMode(QFileDialog::Directory);
   box.setOption(QFileDialog::ShowDirsOnly);
   if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return std::nullopt;
   return box.selectedFiles().constFirst();
-}
-
-UnsavedAnswer QtUnsavedChangesQuestions::askToSave(QWidget* parent, const QString& nsfName) {
-  QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
-                  QStringLiteral("%1 への変更を保存しますか？").arg(nsfName),
-                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
-  box.setTextFormat(Qt::PlainText);
-  // Qt's own Japanese says "変更を破棄"; the question already names the changes.
-  box.button(QMessageBox::Discard)->setText(QStringLiteral("破棄"));
-  box.setDefaultButton(QMessageBox::Save);
-  box.setEscapeButton(QMessageBox::Cancel);
-  switch (box.exec()) {
-    case QMessageBox::Save: return UnsavedAnswer::Save;
-    case QMessageBox::Discard: return UnsavedAnswer::Discard;
-    default: return UnsavedAnswer::Cancel;
-  }
 }
 
 QString DialogFolderKey(const QWidget* parent, const FileDialogSetup& dialog) {
@@ -106,14 +74,6 @@ QString DialogFolderKey(const QWidget* parent, const FileDialogSetup& dialog) {
 void UseJapaneseFileTimes(QFileDialog& dialog) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setProxyModel(new JapaneseFileTimes(&dialog));
-}
-
-void QtMessageBoxes::showMessage(QWidget* parent, const QString& text) {
-  RunMessageBox(parent, QMessageBox::NoIcon, text);
-}
-
-void QtMessageBoxes::showError(QWidget* parent, const QString& text) {
-  RunMessageBox(parent, QMessageBox::Critical, text);
 }
 
 QString QtNameFilter(const QString& filter) {

@@ -1,30 +1,17 @@
-#include "widgets/AudioOutput.h"
+#include "widgets/PlayerSampleSource.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QMediaDevices>
 #include <algorithm>
 #include <cstring>
 
 #include "play/NsfPlayer.h"
-#include "play/PlayMessages.h"
+#include "widgets/SoundOutput.h"
 
 namespace veltrano {
 
 namespace {
 
-constexpr qint64 kBytesPerFrame = kOutputChannels * sizeof(std::int16_t);
 // What one pull may take: enough for the sink's buffer, small enough for the stack.
 constexpr size_t kPullFrames = 4096;
-
-QAudioFormat OutputFormat() {
-  QAudioFormat format;
-  format.setSampleRate(kSampleRate);
-  format.setChannelCount(kOutputChannels);
-  format.setSampleFormat(QAudioFormat::Int16);
-  return format;
-}
 
 }  // namespace
 
@@ -121,35 +108,6 @@ void PlayerSampleSource::KeepForScope(const std::int16_t* stereo, size_t frames)
     scope_[scopeNext_] = static_cast<std::int16_t>((stereo[2 * i] + stereo[2 * i + 1]) / 2);
     scopeNext_ = (scopeNext_ + 1) % scope_.size();
   }
-}
-
-QtSoundOutput::QtSoundOutput() = default;
-QtSoundOutput::~QtSoundOutput() = default;
-
-QString QtSoundOutput::Unavailable() const {
-  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-  if (device.isNull() || !device.isFormatSupported(OutputFormat()))
-    return QString::fromUtf8(kMsgNoAudioDevice);
-  return {};
-}
-
-bool QtSoundOutput::Start(QIODevice* source) {
-  Stop();
-  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-  if (device.isNull()) return false;
-  sink_ = std::make_unique<QAudioSink>(device, OutputFormat());
-  // A tenth of a second: mute buttons and song changes are heard soon after the click.
-  sink_->setBufferSize(kSampleRate / 10 * kBytesPerFrame);
-  sink_->start(source);
-  if (sink_->error() == QAudio::NoError) return true;
-  sink_.reset();
-  return false;
-}
-
-void QtSoundOutput::Stop() {
-  if (!sink_) return;
-  sink_->stop();
-  sink_.reset();
 }
 
 }  // namespace veltrano

@@ -1,6 +1,7 @@
 #pragma once
 // The question before a single-track write that would overwrite another track, the
-// definitions or run past the end of the data: "続行" or "キャンセル", キャンセル by default.
+// definitions or run past the end of the data. The main window asks it only through this
+// interface, so that the tests can answer in place of a user.
 
 #include <QString>
 #include <string>
@@ -15,17 +16,9 @@ class OverwriteQuestions {
  public:
   virtual ~OverwriteQuestions() = default;
   // True for "続行".
-  virtual bool askToContinue(QWidget* parent, const QString& text) = 0;
+  virtual bool AskToContinue(QWidget* parent, const QString& text) = 0;
 };
 
-// A message box, modal to its parent.
-class QtOverwriteQuestions : public OverwriteQuestions {
- public:
-  bool askToContinue(QWidget* parent, const QString& text) override;
-};
-
-inline constexpr const char* kContinueButton = "続行";
-inline constexpr const char* kCancelButton = "キャンセル";
 inline constexpr const char* kContinueQuestion = "続行しますか？";
 
 // True when the write may go on: it overwrites nothing, or the user chose "続行". The
