@@ -1,6 +1,6 @@
 #include "app/OverwriteQuestions.h"
 
-#include "sound/TrackExtents.h"
+#include "sound/SoundAreaMap.h"
 
 namespace veltrano {
 

@@ -5,7 +5,7 @@
 
 #include "sound/Errors.h"
 #include "sound/Numbers.h"
-#include "sound/TrackExtents.h"
+#include "sound/SoundAreaMap.h"
 #include "sound/TrackKinds.h"
 #include "sound/TrackTable.h"
 #include "widgets/SoundAreaStrip.h"

@@ -4,7 +4,7 @@
 #include "cli/CommandImpl.h"
 #include "files/Operations.h"
 #include "sound/Numbers.h"
-#include "sound/TrackExtents.h"
+#include "sound/SoundAreaMap.h"
 #include "sound/TrackKinds.h"
 
 namespace veltrano::cli {

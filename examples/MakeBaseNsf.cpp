@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "files/BinaryFile.h"
+#include "disk/WholeFile.h"
 #include "sound/Errors.h"
 #include "sound/NsfHeader.h"
 #include "sound/RockmanNsfConst.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "files/SingleTrackWrite.h"
 #include "files/TrackList.h"
 #include "sound/Errors.h"
-#include "sound/TrackExtents.h"
+#include "sound/RockmanNsfConst.h"
+#include "sound/SoundAreaMap.h"
 
 namespace veltrano {
 
@@ -58,6 +58,15 @@ std::string ModDefFileName();
 Outcome ExportModDefs(const std::string& fileName);
 // Every track, the definitions and the list file into folder.
 Outcome ExportAll(const std::string& folder);
+
+// A track text assembled for the loaded image, not yet in it.
+struct AssembledTrack {
+  // False when the file's first line is no header; nothing else is then set.
+  bool hasHeader = false;
+  // Where the bytes go: address - 0x8000.
+  int offset = 0;
+  Bytes bytes;
+};
 
 // Whether the text (hex digits without "$") is an address a track can be written at.
 Outcome CheckWriteAddress(const std::string& addressText);

@@ -1,7 +1,7 @@
 #include "files/TrackList.h"
 
-#include "files/FolderIndex.h"
-#include "files/TextFile.h"
+#include "disk/FolderIndex.h"
+#include "disk/TextFile.h"
 #include "sound/Messages.h"
 
 namespace veltrano {

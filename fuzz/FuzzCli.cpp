@@ -17,7 +17,7 @@
 
 #include "FuzzTempFolder.h"
 #include "cli/Commands.h"
-#include "files/TextFile.h"
+#include "disk/TextFile.h"
 #include "support/TestNsf.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "FuzzTempFolder.h"
-#include "files/Cp932.h"
-#include "files/NsfBuild.h"
-#include "files/NsfFile.h"
-#include "files/TextFile.h"
+#include "disk/Cp932.h"
+#include "files/internal/NsfBuild.h"
+#include "files/internal/NsfFile.h"
+#include "disk/TextFile.h"
 #include "sound/Errors.h"
 #include "sound/ListFile.h"
 #include "sound/RockmanNsfConst.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "support/Choices.h"
-#include "files/Cp932.h"
-#include "files/TextFile.h"
+#include "disk/Cp932.h"
+#include "disk/TextFile.h"
 #include "sound/Errors.h"
 #include "sound/ModDefs.h"
 

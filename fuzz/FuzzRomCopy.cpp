@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "support/Choices.h"
-#include "files/NsfFile.h"
-#include "files/RomWrite.h"
+#include "files/internal/NsfFile.h"
+#include "files/internal/RomWrite.h"
 #include "sound/Errors.h"
 #include "sound/RomLayout.h"
 

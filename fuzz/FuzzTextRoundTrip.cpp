@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "ImageGenerator.h"
-#include "files/Cp932.h"
-#include "files/TextFile.h"
+#include "disk/Cp932.h"
+#include "disk/TextFile.h"
 #include "sound/Errors.h"
 #include "sound/TrackDecode.h"
 #include "sound/TrackEncode.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "sound/MusicCode.h"
+#include "sound/internal/MusicCode.h"
 #include "sound/NsfHeader.h"
-#include "sound/SoundEffectCode.h"
+#include "sound/internal/SoundEffectCode.h"
 #include "sound/TrackTable.h"
 
 namespace veltrano::fuzz {

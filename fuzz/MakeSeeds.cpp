@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "files/TextFile.h"
+#include "disk/TextFile.h"
 #include "support/TestNsf.h"
 
 namespace {

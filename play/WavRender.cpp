@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "files/BinaryFile.h"
+#include "disk/WholeFile.h"
 #include "play/NsfPlayer.h"
 #include "play/PlayMessages.h"
 #include "sound/Errors.h"

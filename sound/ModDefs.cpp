@@ -6,7 +6,7 @@
 #include "sound/Messages.h"
 #include "sound/Numbers.h"
 #include "sound/TrackTable.h"
-#include "sound/TrackText.h"
+#include "sound/internal/TrackText.h"
 
 namespace veltrano {
 

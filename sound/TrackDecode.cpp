@@ -1,8 +1,8 @@
 #include "sound/TrackDecode.h"
 
-#include "sound/JumpTargets.h"
-#include "sound/MusicDecoder.h"
-#include "sound/SoundEffectDecoder.h"
+#include "sound/internal/WalkBounds.h"
+#include "sound/internal/MusicDecoder.h"
+#include "sound/internal/SoundEffectDecoder.h"
 #include "sound/TrackKinds.h"
 
 namespace veltrano {

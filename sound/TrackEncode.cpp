@@ -1,9 +1,9 @@
 #include "sound/TrackEncode.h"
 
-#include "sound/MusicAssembler.h"
-#include "sound/SoundEffectAssembler.h"
+#include "sound/internal/MusicAssembler.h"
+#include "sound/internal/SoundEffectAssembler.h"
 #include "sound/TrackKinds.h"
-#include "sound/TrackText.h"
+#include "sound/internal/TrackText.h"
 
 namespace veltrano {
 

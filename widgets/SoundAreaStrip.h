@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "sound/TrackExtents.h"
+#include "sound/SoundAreaMap.h"
 
 namespace veltrano {
 

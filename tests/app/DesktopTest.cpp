@@ -26,7 +26,7 @@
 #include "app/SoundMapWindow.h"
 #include "dialogs/WriteAllTracksForm.h"
 #include "dialogs/WriteToRom.h"
-#include "files/NsfFile.h"
+#include "files/internal/NsfFile.h"
 #include "sound/RomLayout.h"
 #include "support/GuiTest.h"
 #include "support/TempDir.h"

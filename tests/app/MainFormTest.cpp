@@ -16,7 +16,7 @@
 #include "app/MainForm.h"
 #include "dialogs/WriteAllTracksForm.h"
 #include "dialogs/WriteToRom.h"
-#include "files/NsfFile.h"
+#include "files/internal/NsfFile.h"
 #include "sound/Errors.h"
 #include "sound/Messages.h"
 #include "support/GuiTest.h"

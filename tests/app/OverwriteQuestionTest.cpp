@@ -6,7 +6,7 @@
 
 #include "app/OverwriteQuestions.h"
 #include "app/QtOverwriteQuestions.h"
-#include "sound/TrackExtents.h"
+#include "sound/SoundAreaMap.h"
 #include "support/GuiTest.h"
 #include "support/SmallSoundImage.h"
 

@@ -2,7 +2,7 @@
 // totals.
 
 #include "app/SoundMapWindow.h"
-#include "sound/TrackExtents.h"
+#include "sound/SoundAreaMap.h"
 #include "support/GuiTest.h"
 #include "support/SmallSoundImage.h"
 #include "support/TestNsf.h"

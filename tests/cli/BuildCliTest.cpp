@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "files/TextFile.h"
+#include "disk/TextFile.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"

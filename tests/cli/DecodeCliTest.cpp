@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "files/Cp932.h"
+#include "disk/Cp932.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"

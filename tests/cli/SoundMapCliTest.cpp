@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "files/TextFile.h"
+#include "disk/TextFile.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"

@@ -17,9 +17,9 @@
 #include <optional>
 #include <thread>
 
-#include "files/BinaryFile.h"
-#include "files/Export.h"
-#include "files/NsfFile.h"
+#include "disk/WholeFile.h"
+#include "files/internal/Export.h"
+#include "files/internal/NsfFile.h"
 #include "sound/Errors.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"

@@ -3,9 +3,9 @@
 #include <optional>
 #include <random>
 
-#include "files/Export.h"
-#include "files/NsfBuild.h"
-#include "files/NsfFile.h"
+#include "files/internal/Export.h"
+#include "files/internal/NsfBuild.h"
+#include "files/internal/NsfFile.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
 #include "support/TrackGenerator.h"

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "files/Export.h"
-#include "files/NsfFile.h"
-#include "files/TextFile.h"
+#include "files/internal/Export.h"
+#include "files/internal/NsfFile.h"
+#include "disk/TextFile.h"
 #include "sound/Errors.h"
 #include "sound/ModDefs.h"
 #include "support/TempDir.h"

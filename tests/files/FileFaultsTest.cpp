@@ -6,10 +6,10 @@
 
 #include <csignal>
 
-#include "files/BinaryFile.h"
-#include "files/NsfFile.h"
-#include "files/RomWrite.h"
-#include "files/TrackFiles.h"
+#include "disk/WholeFile.h"
+#include "files/internal/NsfFile.h"
+#include "files/internal/RomWrite.h"
+#include "files/internal/TrackFiles.h"
 #include "files/TrackList.h"
 #include "sound/Errors.h"
 #include "support/TempDir.h"

@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "files/NsfFile.h"
+#include "files/internal/NsfFile.h"
 #include "files/Operations.h"
-#include "files/TextFile.h"
-#include "files/TrackFiles.h"
+#include "disk/TextFile.h"
+#include "files/internal/TrackFiles.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
 #include "support/Thrown.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "files/BinaryFile.h"
-#include "files/NsfBuild.h"
-#include "files/NsfFile.h"
-#include "files/TextFile.h"
+#include "disk/WholeFile.h"
+#include "files/internal/NsfBuild.h"
+#include "files/internal/NsfFile.h"
+#include "disk/TextFile.h"
 #include "sound/Errors.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "files/NsfFile.h"
+#include "files/internal/NsfFile.h"
 #include "sound/Errors.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"

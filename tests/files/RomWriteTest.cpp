@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "files/BinaryFile.h"
-#include "files/NsfFile.h"
-#include "files/RomWrite.h"
+#include "disk/WholeFile.h"
+#include "files/internal/NsfFile.h"
+#include "files/internal/RomWrite.h"
 #include "sound/Errors.h"
 #include "sound/RomLayout.h"
 #include "support/TempDir.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "files/NsfFile.h"
+#include "files/internal/NsfFile.h"
 #include "files/Operations.h"
-#include "files/SingleTrackWrite.h"
-#include "files/TextFile.h"
+#include "files/internal/SingleTrackWrite.h"
+#include "disk/TextFile.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"
 #include "support/Thrown.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "files/TextFile.h"
-#include "files/TrackFiles.h"
+#include "disk/TextFile.h"
+#include "files/internal/TrackFiles.h"
 #include "sound/Errors.h"
 #include "sound/TrackTable.h"
 #include "support/TempDir.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
-#include "files/BinaryFile.h"
-#include "files/NsfFile.h"
-#include "files/TextFile.h"
-#include "files/SingleTrackWrite.h"
+#include "disk/WholeFile.h"
+#include "files/internal/NsfFile.h"
+#include "disk/TextFile.h"
+#include "files/internal/SingleTrackWrite.h"
 #include "play/NsfPlayer.h"
 #include "play/WavRender.h"
 #include "support/TempDir.h"

@@ -2,8 +2,8 @@
 
 #include <bit>
 
-#include "sound/MusicCode.h"
-#include "sound/SoundEffectCode.h"
+#include "sound/internal/MusicCode.h"
+#include "sound/internal/SoundEffectCode.h"
 
 namespace veltrano {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "files/TextFile.h"
+#include "disk/TextFile.h"
 #include "sound/Errors.h"
 #include "sound/ModDefs.h"
 #include "sound/TrackTable.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "sound/MusicAssembler.h"
-#include "sound/ParsedCommand.h"
+#include "sound/internal/MusicAssembler.h"
+#include "sound/internal/ParsedCommand.h"
 #include "sound/TrackEncode.h"
 #include "support/Thrown.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "sound/Errors.h"
-#include "sound/JumpTargets.h"
+#include "sound/internal/JumpTargets.h"
 #include "sound/ModDefs.h"
-#include "sound/MusicDecoder.h"
+#include "sound/internal/MusicDecoder.h"
 #include "sound/TrackDecode.h"
 #include "sound/TrackTable.h"
 #include "support/DecodeAt.h"

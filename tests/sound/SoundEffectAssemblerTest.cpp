@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "sound/ParsedCommand.h"
-#include "sound/SoundEffectAssembler.h"
+#include "sound/internal/ParsedCommand.h"
+#include "sound/internal/SoundEffectAssembler.h"
 #include "sound/TrackEncode.h"
 #include "support/Thrown.h"
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <bit>
 
-#include "files/TextFile.h"
-#include "files/TrackFiles.h"
+#include "disk/TextFile.h"
+#include "files/internal/TrackFiles.h"
 #include "sound/Errors.h"
-#include "sound/JumpTargets.h"
+#include "sound/internal/JumpTargets.h"
 #include "sound/ModDefs.h"
 #include "sound/Numbers.h"
-#include "sound/SoundEffectDecoder.h"
+#include "sound/internal/SoundEffectDecoder.h"
 #include "sound/TrackKinds.h"
 #include "sound/TrackTable.h"
 #include "support/DecodeAt.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "files/TextFile.h"
+#include "disk/TextFile.h"
 #include "sound/TrackEncode.h"
 #include "support/TempDir.h"
 #include "support/TestNsf.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "sound/Errors.h"
-#include "sound/TrackText.h"
+#include "sound/internal/TrackText.h"
 #include "support/Thrown.h"
 
 namespace veltrano {

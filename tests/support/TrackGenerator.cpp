@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "sound/MusicCode.h"
-#include "sound/SoundEffectCode.h"
+#include "sound/internal/MusicCode.h"
+#include "sound/internal/SoundEffectCode.h"
 #include "support/Choices.h"
 
 namespace veltrano::test {

@@ -1,6 +1,6 @@
 // The sound-area strip: its colours, its columns and the address under the mouse.
 
-#include "sound/TrackExtents.h"
+#include "sound/SoundAreaMap.h"
 #include "support/GuiTest.h"
 #include "widgets/SoundAreaStrip.h"
 

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "disk/Cp932.h"
+#include "disk/TextFile.h"
+#include "files/TrackList.h"
+#include "files/internal/TrackFiles.h"
+#include "support/TempDir.h"
+#include "support/TestNsf.h"
+#include "support/Thrown.h"
+
+namespace veltrano {
+namespace {
+
+using test::TempDir;
+
+TEST(SplitTextLines, BreaksAtCrLfLfOrCrAndStopsAtNul) {
+  const struct {
+    std::string text;
+    Lines lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\n", {"a"}},
+      {"a\r\nb", {"a", "b"}},
+      {"a\nb\rc\r\nd", {"a", "b", "c", "d"}},
+      {"a\r\n\r\n", {"a", ""}},
+      {"\r\r", {"", ""}},
+      {"\n\r", {"", ""}},
+      {std::string("a\r\nb\0c\r\nd", 10), {"a", "b"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitTextLines(c.text), c.lines) << c.text;
+}
+
+TEST(Cp932, WaveDashIsTheFullWidthTildeOfWindows) {
+  EXPECT_EQ(Utf8ToCp932("命令12～15"),
+            "\x96\xbd\x97\xdf"
+            "12\x81\x60"
+            "15");
+  EXPECT_EQ(Cp932ToUtf8("\x81\x60"), "～");
+}
+
+TEST(Cp932, KeepsBytesThatAreNoCharacterThroughARoundTrip) {
+  const std::string raw =
+      "A\x80\xA0\xFD"
+      "B\x81";  // no CP932 characters, and a lone lead byte
+  const std::string text = Cp932ToUtf8(raw);
+  EXPECT_EQ(text.find_first_of(" \t/:="), std::string::npos);
+  EXPECT_EQ(Utf8ToCp932(text), raw);
+}
+
+TEST(TextFile, WritesCp932WithCrLfAfterEveryLineAndReadsItBack) {
+  TempDir dir;
+  const Lines lines = {"#music", "", "17\t\t\t// 終了命令"};
+  WriteTextLines(dir / "t.txt", lines);
+  EXPECT_EQ(test::ReadFileText(dir / "t.txt"),
+            "#music\r\n\r\n17\t\t\t// \x8f\x49\x97\xb9\x96\xbd\x97\xdf\r\n");
+  EXPECT_EQ(ReadTextLines(dir / "t.txt"), lines);
+}
+
+TEST(TextFile, AByteOrderMarkMakesTheFileUtf8) {
+  TempDir dir;
+  const std::string mark = "\xEF\xBB\xBF";
+  const struct {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {mark + "#music\r\n17\t// 終了命令\r\n", {"#music", "17\t// 終了命令"}},
+      {mark + "moddef=定義.txt\n", {"moddef=定義.txt"}},
+      {mark, {}},
+      // Without the mark the same bytes are CP932, and a mark later on is no mark.
+      {"\x8f\x49\x97\xb9\r\n", {"終了"}},
+      {"a" + mark, {Cp932ToUtf8("a" + mark)}},
+  };
+  for (const auto& c : cases) {
+    test::WriteFileText(dir / "t.txt", c.bytes);
+    EXPECT_EQ(ReadTextLines(dir / "t.txt"), c.lines) << c.bytes;
+  }
+}
+
+TEST(TextFile, TrackAndListFilesOfAUtf8EditorAreRead) {
+  TempDir dir;
+  test::WriteFileText(dir / "t_null.txt", "\xEF\xBB\xBF#null\r\n");
+  Bytes buffer(kSoundWindowSize);
+  EXPECT_EQ(EncodeTrack(dir / "t_null.txt", 0, buffer), 0);
+  test::WriteFileText(dir / "list.txt", "\xEF\xBB\xBFmoddef=定義.txt\r\ntrack00=曲_null.txt\r\n");
+  const TrackList list = ReadTrackList(dir / "list.txt");
+  EXPECT_EQ(list.modDefFile, "定義.txt");
+  EXPECT_EQ(list.trackFiles, std::vector<std::string>{"曲_null.txt"});
+}
+
+TEST(TextFile, NoLinesMakeAnEmptyFile) {
+  TempDir dir;
+  WriteTextLines(dir / "empty.txt", {});
+  EXPECT_EQ(test::ReadFileText(dir / "empty.txt"), "");
+  EXPECT_TRUE(ReadTextLines(dir / "empty.txt").empty());
+}
+
+TEST(TextFile, ALineCp932CannotHoldWritesNothingAndNamesFileAndLine) {
+  TempDir dir;
+  WriteTextLines(dir / "kept.txt", {"old"});
+  const test::Thrown thrown = test::ThrownBy([&] {
+    WriteTextLines(dir / "kept.txt", {"moddef=a.txt", "track00=M\xC3\xBCller/b.txt"});
+  });
+  EXPECT_EQ(thrown,
+            (test::Thrown{"FileException", dir / "kept.txt" + "\r\n2行目\r\n" +
+                                               "CP932で書けない文字 'ü' が含まれています"}));
+  EXPECT_EQ(test::ReadFileText(dir / "kept.txt"), "old\r\n");
+  EXPECT_THROW(WriteTextLines(dir / "new.txt", {"\xED\x95\x9C"}), FileException);
+  EXPECT_FALSE(std::filesystem::exists(dir / "new.txt"));
+}
+
+}  // namespace
+}  // namespace veltrano

@@ -1,0 +1,2 @@
+// Must not build: the format layer knows no files.
+#include "files/Operations.h"
