@@ -10,7 +10,7 @@
 #include "cli/Terminal.h"
 #include "files/Operations.h"
 #include "play/WavRender.h"
-#include "sound/Messages.h"
+#include "files/Messages.h"
 #include "sound/RomLayout.h"
 
 namespace veltrano::cli {

@@ -6,7 +6,6 @@
 #include <QSettings>
 
 #include "files/Operations.h"
-#include "sound/Messages.h"
 #include "sound/RomLayout.h"
 #include "widgets/ControlFactory.h"
 #include "widgets/FileDialogs.h"

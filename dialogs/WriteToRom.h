@@ -8,6 +8,9 @@ class QPushButton;
 
 namespace veltrano {
 
+// Told when 書き込み is pressed before a game is chosen.
+inline constexpr const char* kMsgChooseRomType = "書き込み先ROMの種類を選択して下さい";
+
 class FileDialogs;
 class MessageBoxes;
 class WrittenPathLine;

@@ -8,6 +8,7 @@
 #include "files/internal/SingleTrackWrite.h"
 #include "files/internal/TrackFiles.h"
 #include "sound/Errors.h"
+#include "files/Messages.h"
 #include "sound/Messages.h"
 #include "sound/ModDefs.h"
 #include "sound/RomLayout.h"

@@ -2,7 +2,7 @@
 
 #include "disk/FolderIndex.h"
 #include "disk/TextFile.h"
-#include "sound/Messages.h"
+#include "files/Messages.h"
 
 namespace veltrano {
 

@@ -1,5 +1,6 @@
 #pragma once
-// Fixed texts that the front ends show in message boxes (and veltrano-cli prints).
+// Fixed texts of the format layer that the front ends show in message boxes (and
+// veltrano-cli prints).
 
 namespace veltrano {
 
@@ -7,18 +8,6 @@ inline constexpr const char* kMsgInvalidFile = "正常なファイルではあ�
 // The reason given under kMsgInvalidFile for a file that ends inside the track table.
 inline constexpr const char* kMsgTableTooShort = "トラック表に対してファイルが短すぎます";
 inline constexpr const char* kMsgInvalidData = "不正なデータです";
-inline constexpr const char* kMsgDone = "完了";
-inline constexpr const char* kMsgInvalidAddress = "アドレスが不正です";
-inline constexpr const char* kMsgTooManyTracks = "トラック数が255を越えています";
-inline constexpr const char* kMsgNoTrackList = "正しいリストファイルが読み込まれていません";
 inline constexpr const char* kMsgSizeOver = "書き込み中にNSFファイルのサイズをオーバーしました";
-inline constexpr const char* kMsgInvalidTrackFile = "不正なトラックファイルです";
-// A track text file whose first line names no kind; shown after the file name.
-inline constexpr const char* kMsgNoTrackHeader = "1行目が#music・#se・#nullのいずれでもありません";
-inline constexpr const char* kMsgChooseRomType = "書き込み先ROMの種類を選択して下さい";
-inline constexpr const char* kMsgInvalidRomSize = "ROMのファイルサイズが不正です";
-// veltrano-cli's words where the window offers no choice that could be wrong.
-inline constexpr const char* kMsgInvalidTrackNumber = "トラック番号が不正です";
-inline constexpr const char* kMsgNoTracks = "出力するトラックがありません";
 
 }  // namespace veltrano

@@ -9,6 +9,7 @@
 #include "files/internal/TrackFiles.h"
 #include "files/TrackList.h"
 #include "sound/Errors.h"
+#include "files/Messages.h"
 #include "sound/Messages.h"
 #include "sound/NsfHeader.h"
 #include "sound/TrackTable.h"

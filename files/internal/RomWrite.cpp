@@ -5,7 +5,7 @@
 #include "disk/WholeFile.h"
 #include "files/internal/NsfFile.h"
 #include "sound/Errors.h"
-#include "sound/Messages.h"
+#include "files/Messages.h"
 #include "sound/RomLayout.h"
 
 namespace veltrano {

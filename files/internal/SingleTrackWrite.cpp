@@ -6,7 +6,7 @@
 #include "files/internal/NsfFile.h"
 #include "files/internal/TrackFiles.h"
 #include "sound/Errors.h"
-#include "sound/Messages.h"
+#include "files/Messages.h"
 #include "sound/Numbers.h"
 #include "sound/TrackTable.h"
 

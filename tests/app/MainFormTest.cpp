@@ -18,6 +18,7 @@
 #include "dialogs/WriteToRom.h"
 #include "files/internal/NsfFile.h"
 #include "sound/Errors.h"
+#include "files/Messages.h"
 #include "sound/Messages.h"
 #include "support/GuiTest.h"
 #include "support/TempDir.h"

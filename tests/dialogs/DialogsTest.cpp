@@ -14,7 +14,7 @@
 #include "dialogs/WriteToRom.h"
 #include "files/internal/NsfFile.h"
 #include "files/internal/RomWrite.h"
-#include "sound/Messages.h"
+#include "files/Messages.h"
 #include "support/CliRun.h"
 #include "support/GuiTest.h"
 #include "support/TempDir.h"

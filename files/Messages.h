@@ -1,0 +1,19 @@
+#pragma once
+// Fixed texts of the user actions that the front ends show in message boxes (and
+// veltrano-cli prints).
+
+namespace veltrano {
+
+inline constexpr const char* kMsgDone = "完了";
+inline constexpr const char* kMsgInvalidAddress = "アドレスが不正です";
+inline constexpr const char* kMsgTooManyTracks = "トラック数が255を越えています";
+inline constexpr const char* kMsgNoTrackList = "正しいリストファイルが読み込まれていません";
+inline constexpr const char* kMsgInvalidTrackFile = "不正なトラックファイルです";
+// A track text file whose first line names no kind; shown after the file name.
+inline constexpr const char* kMsgNoTrackHeader = "1行目が#music・#se・#nullのいずれでもありません";
+inline constexpr const char* kMsgInvalidRomSize = "ROMのファイルサイズが不正です";
+// veltrano-cli's words where the window offers no choice that could be wrong.
+inline constexpr const char* kMsgInvalidTrackNumber = "トラック番号が不正です";
+inline constexpr const char* kMsgNoTracks = "出力するトラックがありません";
+
+}  // namespace veltrano
