@@ -30,8 +30,8 @@
 #include "sound/NsfHeader.h"
 #include "sound/Numbers.h"
 #include "sound/TrackTable.h"
-#include "support/TestNsf.h"
-#include "support/TrackGenerator.h"
+#include "generators/TestNsf.h"
+#include "generators/TrackGenerator.h"
 
 extern char** environ;
 

@@ -18,7 +18,7 @@
 #include "FuzzTempFolder.h"
 #include "cli/Commands.h"
 #include "disk/TextFile.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 
 namespace {
 

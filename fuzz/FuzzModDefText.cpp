@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "support/Choices.h"
+#include "generators/Choices.h"
 #include "disk/Cp932.h"
 #include "disk/TextFile.h"
 #include "sound/Errors.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "support/Choices.h"
+#include "generators/Choices.h"
 #include "FuzzTempFolder.h"
 #include "ImageGenerator.h"
 #include "files/internal/Export.h"

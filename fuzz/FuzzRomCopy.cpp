@@ -1,7 +1,7 @@
 // Arbitrary NSF and ROM sizes and ROM types for the ROM copy.
 #include <cstdint>
 
-#include "support/Choices.h"
+#include "generators/Choices.h"
 #include "files/internal/NsfFile.h"
 #include "files/internal/RomWrite.h"
 #include "sound/Errors.h"

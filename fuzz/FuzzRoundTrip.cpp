@@ -7,7 +7,7 @@
 
 #include "sound/TrackDecode.h"
 #include "sound/TrackEncode.h"
-#include "support/TrackGenerator.h"
+#include "generators/TrackGenerator.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "sound/Errors.h"
 #include "sound/TrackDecode.h"
 #include "sound/TrackEncode.h"
-#include "support/Choices.h"
+#include "generators/Choices.h"
 
 namespace {
 

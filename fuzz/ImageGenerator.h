@@ -4,7 +4,7 @@
 // bytes. Unlike the tests' generator, these tracks reach the 128-jump and 128-label
 // limits and share labels across channels.
 
-#include "support/Choices.h"
+#include "generators/Choices.h"
 #include "sound/RockmanNsfConst.h"
 
 namespace veltrano::fuzz {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "disk/TextFile.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "sound/RomLayout.h"
 #include "support/GuiTest.h"
 #include "support/TempDir.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 #include "widgets/FolderChooser.h"
 #include "widgets/QtFileDialogs.h"
 

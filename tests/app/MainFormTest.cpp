@@ -22,7 +22,7 @@
 #include "sound/Messages.h"
 #include "support/GuiTest.h"
 #include "support/TempDir.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 #include "widgets/FolderChooser.h"
 
 Q_DECLARE_METATYPE(veltrano::test::TestNsf)

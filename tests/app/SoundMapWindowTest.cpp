@@ -5,7 +5,7 @@
 #include "sound/SoundAreaMap.h"
 #include "support/GuiTest.h"
 #include "support/SmallSoundImage.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 #include "widgets/SoundAreaStrip.h"
 
 namespace veltrano {

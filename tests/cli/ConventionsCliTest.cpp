@@ -11,7 +11,7 @@
 #include "cli/Terminal.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 #include "support/Told.h"
 
 namespace veltrano {

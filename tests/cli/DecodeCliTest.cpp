@@ -3,7 +3,7 @@
 #include "disk/Cp932.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 #include "support/Told.h"
 
 namespace veltrano {

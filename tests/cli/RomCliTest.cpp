@@ -2,7 +2,7 @@
 
 #include "support/CliRun.h"
 #include "support/TempDir.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 #include "support/Told.h"
 
 namespace veltrano {

@@ -18,7 +18,7 @@
 #include "support/CliRun.h"
 #include "support/GuiTest.h"
 #include "support/TempDir.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 
 namespace veltrano {
 

@@ -7,7 +7,7 @@
 #include "files/TrackList.h"
 #include "files/internal/TrackFiles.h"
 #include "support/TempDir.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 #include "support/Thrown.h"
 
 namespace veltrano {

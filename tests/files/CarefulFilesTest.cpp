@@ -22,7 +22,7 @@
 #include "files/internal/NsfFile.h"
 #include "sound/Errors.h"
 #include "support/TempDir.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 #include "support/Thrown.h"
 
 namespace veltrano {

@@ -7,8 +7,8 @@
 #include "files/internal/NsfBuild.h"
 #include "files/internal/NsfFile.h"
 #include "support/TempDir.h"
-#include "support/TestNsf.h"
-#include "support/TrackGenerator.h"
+#include "generators/TestNsf.h"
+#include "generators/TrackGenerator.h"
 
 namespace veltrano {
 namespace {

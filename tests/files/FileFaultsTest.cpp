@@ -13,7 +13,7 @@
 #include "files/TrackList.h"
 #include "sound/Errors.h"
 #include "support/TempDir.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 #include "support/Thrown.h"
 
 namespace veltrano {

@@ -6,7 +6,7 @@
 #include "disk/TextFile.h"
 #include "sound/Errors.h"
 #include "support/TempDir.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 #include "support/Thrown.h"
 
 namespace veltrano {

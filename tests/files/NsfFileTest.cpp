@@ -3,7 +3,7 @@
 #include "files/internal/NsfFile.h"
 #include "sound/Errors.h"
 #include "support/TempDir.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 
 namespace veltrano {
 namespace {

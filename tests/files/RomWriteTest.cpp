@@ -6,7 +6,7 @@
 #include "sound/Errors.h"
 #include "sound/RomLayout.h"
 #include "support/TempDir.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 
 namespace veltrano {
 namespace {

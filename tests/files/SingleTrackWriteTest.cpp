@@ -5,7 +5,7 @@
 #include "files/internal/SingleTrackWrite.h"
 #include "disk/TextFile.h"
 #include "support/TempDir.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 #include "support/Thrown.h"
 
 namespace veltrano {

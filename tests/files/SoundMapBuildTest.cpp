@@ -8,8 +8,8 @@
 #include "files/TrackList.h"
 #include "sound/SoundAreaMap.h"
 #include "support/TempDir.h"
-#include "support/TestNsf.h"
-#include "support/TrackGenerator.h"
+#include "generators/TestNsf.h"
+#include "generators/TrackGenerator.h"
 
 namespace veltrano {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "files/TrackList.h"
 #include "support/TempDir.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 
 namespace veltrano {
 namespace {

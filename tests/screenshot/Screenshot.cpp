@@ -18,7 +18,7 @@
 #include "sound/Messages.h"
 #include "startup/Application.h"
 #include "support/GuiTest.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 #include "widgets/QtFileDialogs.h"
 
 namespace veltrano {

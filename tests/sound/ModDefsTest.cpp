@@ -5,7 +5,7 @@
 #include "sound/ModDefs.h"
 #include "sound/TrackTable.h"
 #include "support/TempDir.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 #include "support/Thrown.h"
 
 namespace veltrano {

@@ -9,7 +9,7 @@
 #include "sound/TrackDecode.h"
 #include "sound/TrackTable.h"
 #include "support/DecodeAt.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 #include "support/Thrown.h"
 
 namespace veltrano {

@@ -10,9 +10,9 @@
 #include "sound/TrackDecode.h"
 #include "sound/SoundAreaMap.h"
 #include "sound/TrackTable.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 #include "support/Thrown.h"
-#include "support/TrackGenerator.h"
+#include "generators/TrackGenerator.h"
 
 namespace veltrano {
 namespace {

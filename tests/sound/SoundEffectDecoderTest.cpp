@@ -14,7 +14,7 @@
 #include "sound/TrackTable.h"
 #include "support/DecodeAt.h"
 #include "support/TempDir.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 #include "support/Thrown.h"
 
 namespace veltrano {

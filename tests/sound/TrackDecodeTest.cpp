@@ -3,7 +3,7 @@
 #include "sound/Errors.h"
 #include "sound/TrackDecode.h"
 #include "sound/TrackTable.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 
 namespace veltrano {
 namespace {

@@ -3,7 +3,7 @@
 #include "disk/TextFile.h"
 #include "sound/TrackEncode.h"
 #include "support/TempDir.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 #include "support/Thrown.h"
 
 namespace veltrano {

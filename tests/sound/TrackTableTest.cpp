@@ -4,7 +4,7 @@
 
 #include "sound/Errors.h"
 #include "sound/TrackTable.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 #include "support/Thrown.h"
 
 namespace veltrano {

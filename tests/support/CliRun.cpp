@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "support/TempDir.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 
 namespace veltrano::test {
 

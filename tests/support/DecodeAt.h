@@ -6,7 +6,7 @@
 
 #include "sound/TrackDecode.h"
 #include "sound/TrackTable.h"
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 
 namespace veltrano::test {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The image that the sound-area map window and the overwrite question are tested on.
 
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 
 namespace veltrano::test {
 

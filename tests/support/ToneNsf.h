@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 
 namespace veltrano::test {
 

@@ -1,4 +1,4 @@
-#include "support/TestNsf.h"
+#include "generators/TestNsf.h"
 
 #include <fstream>
 #include <iterator>

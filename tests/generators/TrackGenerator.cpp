@@ -1,11 +1,11 @@
-#include "support/TrackGenerator.h"
+#include "generators/TrackGenerator.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "sound/internal/MusicCode.h"
 #include "sound/internal/SoundEffectCode.h"
-#include "support/Choices.h"
+#include "generators/Choices.h"
 
 namespace veltrano::test {
 
