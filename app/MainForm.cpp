@@ -171,8 +171,10 @@ void TForm1::FormCreate() {
 }
 
 QPoint KeepOnScreen(const QPoint& wanted, const QSize& frameSize, const QRect& area) {
-  const int left = std::max(area.left(), std::min(wanted.x(), area.right() + 1 - frameSize.width()));
-  const int top = std::max(area.top(), std::min(wanted.y(), area.bottom() + 1 - frameSize.height()));
+  const int left =
+      std::max(area.left(), std::min(wanted.x(), area.right() + 1 - frameSize.width()));
+  const int top =
+      std::max(area.top(), std::min(wanted.y(), area.bottom() + 1 - frameSize.height()));
   return {left, top};
 }
 
@@ -211,8 +213,8 @@ void TForm1::LoadNsfFile(const QString& path) {
 QString TForm1::DroppedNsf(const QMimeData& data) {
   for (const QUrl& url : data.urls()) {
     const QString path = url.toLocalFile();
-    if (!path.isEmpty() && QFileInfo(path).suffix().compare(QLatin1String("nsf"),
-                                                            Qt::CaseInsensitive) == 0)
+    if (!path.isEmpty() &&
+        QFileInfo(path).suffix().compare(QLatin1String("nsf"), Qt::CaseInsensitive) == 0)
       return path;
   }
   return {};
@@ -317,8 +319,7 @@ void TForm1::LBR5TrackClick() {
     const int i = SelectedTrack();
     if (i < 0) return;
     SetLabelText(LblR5SelectTrack, ToQt(Hex2(i)) + QStringLiteral("(%1)").arg(i));
-    SetLabelText(LblR5TrackProperty,
-                 QString::fromUtf8(InfoOf(ListedTrackKind(i)).caption));
+    SetLabelText(LblR5TrackProperty, QString::fromUtf8(InfoOf(ListedTrackKind(i)).caption));
     if (soundMap_ != nullptr) soundMap_->SetSelectedTrack(i);
   });
 }

@@ -27,11 +27,11 @@
 #include <string>
 #include <vector>
 
+#include "generators/TestNsf.h"
+#include "generators/TrackGenerator.h"
 #include "sound/NsfHeader.h"
 #include "sound/Numbers.h"
 #include "sound/TrackTable.h"
-#include "generators/TestNsf.h"
-#include "generators/TrackGenerator.h"
 
 extern char** environ;
 

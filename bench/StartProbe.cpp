@@ -2,12 +2,13 @@
 // right after the main window's first paint, printing the milliseconds from main() to that
 // paint; given NSF, it then loads it through the window's own handler and prints the
 // milliseconds that took instead. veltrano-bench runs it offscreen.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QMetaObject>
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <unistd.h>
 
 #include "app/MainForm.h"
 #include "startup/Application.h"

@@ -8,9 +8,9 @@
 
 #include "cli/CommandImpl.h"
 #include "cli/Terminal.h"
+#include "files/Messages.h"
 #include "files/Operations.h"
 #include "play/WavRender.h"
-#include "files/Messages.h"
 #include "sound/RomLayout.h"
 
 namespace veltrano::cli {

@@ -1,7 +1,7 @@
 #include "disk/TextFile.h"
 
-#include "disk/WholeFile.h"
 #include "disk/Cp932.h"
+#include "disk/WholeFile.h"
 #include "sound/Errors.h"
 
 namespace veltrano {

@@ -241,7 +241,8 @@ std::string OwnTemporaryName(const std::string& target) {
 void RemoveIfAbandoned(const std::string& name) {
   Descriptor fd(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return;
-  struct stat opened {}, named {};
+  struct stat opened {
+  }, named{};
   // Still the same file: the name may have been renamed away and taken anew meanwhile.
   if (::fstat(fd.get(), &opened) == 0 && ::lstat(name.c_str(), &named) == 0 &&
       opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)

@@ -1,6 +1,7 @@
 #include "files/Operations.h"
 
 #include "disk/WholeFile.h"
+#include "files/Messages.h"
 #include "files/internal/Export.h"
 #include "files/internal/NsfBuild.h"
 #include "files/internal/NsfFile.h"
@@ -8,7 +9,6 @@
 #include "files/internal/SingleTrackWrite.h"
 #include "files/internal/TrackFiles.h"
 #include "sound/Errors.h"
-#include "files/Messages.h"
 #include "sound/Messages.h"
 #include "sound/ModDefs.h"
 #include "sound/RomLayout.h"

@@ -5,9 +5,9 @@
 
 #include "FuzzTempFolder.h"
 #include "disk/Cp932.h"
+#include "disk/TextFile.h"
 #include "files/internal/NsfBuild.h"
 #include "files/internal/NsfFile.h"
-#include "disk/TextFile.h"
 #include "sound/Errors.h"
 #include "sound/ListFile.h"
 #include "sound/RockmanNsfConst.h"

@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 
-#include "generators/Choices.h"
 #include "disk/Cp932.h"
 #include "disk/TextFile.h"
+#include "generators/Choices.h"
 #include "sound/Errors.h"
 #include "sound/ModDefs.h"
 

@@ -5,8 +5,8 @@
 
 #include "sound/Errors.h"
 #include "sound/ModDefs.h"
-#include "sound/TrackDecode.h"
 #include "sound/SoundAreaMap.h"
+#include "sound/TrackDecode.h"
 #include "sound/TrackTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {

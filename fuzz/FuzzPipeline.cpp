@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "generators/Choices.h"
 #include "FuzzTempFolder.h"
 #include "ImageGenerator.h"
+#include "files/TrackList.h"
 #include "files/internal/Export.h"
 #include "files/internal/NsfBuild.h"
 #include "files/internal/NsfFile.h"
-#include "files/TrackList.h"
+#include "generators/Choices.h"
 #include "sound/Errors.h"
 #include "sound/RockmanNsfConst.h"
 

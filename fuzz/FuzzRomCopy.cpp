@@ -1,9 +1,9 @@
 // Arbitrary NSF and ROM sizes and ROM types for the ROM copy.
 #include <cstdint>
 
-#include "generators/Choices.h"
 #include "files/internal/NsfFile.h"
 #include "files/internal/RomWrite.h"
+#include "generators/Choices.h"
 #include "sound/Errors.h"
 #include "sound/RomLayout.h"
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "generators/TrackGenerator.h"
 #include "sound/TrackDecode.h"
 #include "sound/TrackEncode.h"
-#include "generators/TrackGenerator.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "ImageGenerator.h"
 #include "disk/Cp932.h"
 #include "disk/TextFile.h"
+#include "generators/Choices.h"
 #include "sound/Errors.h"
 #include "sound/TrackDecode.h"
 #include "sound/TrackEncode.h"
-#include "generators/Choices.h"
 
 namespace {
 

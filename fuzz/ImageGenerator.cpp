@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "sound/internal/MusicCode.h"
 #include "sound/NsfHeader.h"
-#include "sound/internal/SoundEffectCode.h"
 #include "sound/TrackTable.h"
+#include "sound/internal/MusicCode.h"
+#include "sound/internal/SoundEffectCode.h"
 
 namespace veltrano::fuzz {
 

@@ -61,9 +61,7 @@ struct SndfileCloser {
   void operator()(SNDFILE* file) const { sf_close(file); }
 };
 
-Exception WavError(const char* reason) {
-  return Exception(CannotWriteWavMessage(reason));
-}
+Exception WavError(const char* reason) { return Exception(CannotWriteWavMessage(reason)); }
 
 }  // namespace
 

@@ -9,15 +9,15 @@
 #include <utility>
 
 #include "sound/Errors.h"
-#include "sound/internal/JumpTargets.h"
-#include "sound/internal/WalkBounds.h"
 #include "sound/Messages.h"
+#include "sound/Numbers.h"
+#include "sound/TrackTable.h"
+#include "sound/internal/JumpTargets.h"
 #include "sound/internal/MusicCode.h"
 #include "sound/internal/MusicDecoder.h"
-#include "sound/Numbers.h"
 #include "sound/internal/SoundEffectCode.h"
 #include "sound/internal/SoundEffectDecoder.h"
-#include "sound/TrackTable.h"
+#include "sound/internal/WalkBounds.h"
 
 namespace veltrano {
 
@@ -254,9 +254,7 @@ std::vector<AreaRange> GapsBetween(const std::vector<AreaRange>& ranges) {
   return gaps;
 }
 
-int TrackTableEnd(ConstByteSpan image) {
-  return TrackTableEndAddress(ReadTrackCount(image));
-}
+int TrackTableEnd(ConstByteSpan image) { return TrackTableEndAddress(ReadTrackCount(image)); }
 
 }  // namespace
 

@@ -1,9 +1,9 @@
 #include "sound/TrackDecode.h"
 
-#include "sound/internal/WalkBounds.h"
+#include "sound/TrackKinds.h"
 #include "sound/internal/MusicDecoder.h"
 #include "sound/internal/SoundEffectDecoder.h"
-#include "sound/TrackKinds.h"
+#include "sound/internal/WalkBounds.h"
 
 namespace veltrano {
 

@@ -1,8 +1,8 @@
 #include "sound/TrackEncode.h"
 
+#include "sound/TrackKinds.h"
 #include "sound/internal/MusicAssembler.h"
 #include "sound/internal/SoundEffectAssembler.h"
-#include "sound/TrackKinds.h"
 #include "sound/internal/TrackText.h"
 
 namespace veltrano {

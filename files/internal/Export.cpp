@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "disk/WholeFile.h"
 #include "disk/Cp932.h"
-#include "files/internal/NsfFile.h"
 #include "disk/TextFile.h"
+#include "disk/WholeFile.h"
+#include "files/internal/NsfFile.h"
 #include "files/internal/TrackFiles.h"
 #include "sound/Errors.h"
 #include "sound/ListFile.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 
-#include "disk/WholeFile.h"
 #include "disk/FolderIndex.h"
+#include "disk/WholeFile.h"
+#include "files/Messages.h"
+#include "files/TrackList.h"
 #include "files/internal/NsfFile.h"
 #include "files/internal/TrackFiles.h"
-#include "files/TrackList.h"
 #include "sound/Errors.h"
-#include "files/Messages.h"
 #include "sound/Messages.h"
 #include "sound/NsfHeader.h"
 #include "sound/TrackTable.h"

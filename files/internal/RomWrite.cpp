@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "disk/WholeFile.h"
+#include "files/Messages.h"
 #include "files/internal/NsfFile.h"
 #include "sound/Errors.h"
-#include "files/Messages.h"
 #include "sound/RomLayout.h"
 
 namespace veltrano {
@@ -39,7 +39,8 @@ Message RomSizeMessage(const std::string& path, long needed, size_t found) {
 
 void CopySoundData(int romType) {
   LoadedRom& rom = TheLoadedRom();
-  if (const std::optional<long> needed = CopySoundDataToRom(TheLoadedNsf().image, rom.image, romType))
+  if (const std::optional<long> needed =
+          CopySoundDataToRom(TheLoadedNsf().image, rom.image, romType))
     throw Exception(RomSizeMessage(rom.path, *needed, rom.image.size()));
 }
 

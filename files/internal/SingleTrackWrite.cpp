@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cassert>
 
+#include "files/Messages.h"
 #include "files/internal/NsfFile.h"
 #include "files/internal/TrackFiles.h"
 #include "sound/Errors.h"
-#include "files/Messages.h"
 #include "sound/Numbers.h"
 #include "sound/TrackTable.h"
 

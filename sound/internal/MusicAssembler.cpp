@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "sound/internal/ByteCodeWriter.h"
 #include "sound/Errors.h"
-#include "sound/internal/MusicCode.h"
 #include "sound/Numbers.h"
+#include "sound/internal/ByteCodeWriter.h"
+#include "sound/internal/MusicCode.h"
 #include "sound/internal/ParsedCommand.h"
 
 namespace veltrano {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "sound/internal/ParsedCommand.h"
 #include "sound/RockmanNsfConst.h"
+#include "sound/internal/ParsedCommand.h"
 #include "sound/internal/TrackText.h"
 
 namespace veltrano {

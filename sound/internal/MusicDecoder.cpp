@@ -4,12 +4,12 @@
 #include <cassert>
 
 #include "sound/Errors.h"
-#include "sound/internal/JumpTargets.h"
-#include "sound/internal/WalkBounds.h"
 #include "sound/ModDefs.h"
-#include "sound/internal/MusicCode.h"
 #include "sound/Numbers.h"
 #include "sound/TrackKinds.h"
+#include "sound/internal/JumpTargets.h"
+#include "sound/internal/MusicCode.h"
+#include "sound/internal/WalkBounds.h"
 
 namespace veltrano {
 

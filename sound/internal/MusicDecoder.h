@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "sound/internal/JumpTargets.h"
 #include "sound/RockmanNsfConst.h"
 #include "sound/TrackDecode.h"
+#include "sound/internal/JumpTargets.h"
 
 namespace veltrano {
 

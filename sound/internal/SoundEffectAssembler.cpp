@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "sound/internal/ByteCodeWriter.h"
 #include "sound/Errors.h"
 #include "sound/Numbers.h"
+#include "sound/internal/ByteCodeWriter.h"
 #include "sound/internal/ParsedCommand.h"
 #include "sound/internal/SoundEffectCode.h"
 

@@ -3,12 +3,12 @@
 #include <cassert>
 
 #include "sound/Errors.h"
-#include "sound/internal/JumpTargets.h"
-#include "sound/internal/WalkBounds.h"
 #include "sound/ModDefs.h"
 #include "sound/Numbers.h"
-#include "sound/internal/SoundEffectCode.h"
 #include "sound/TrackKinds.h"
+#include "sound/internal/JumpTargets.h"
+#include "sound/internal/SoundEffectCode.h"
+#include "sound/internal/WalkBounds.h"
 
 namespace veltrano {
 

@@ -2,9 +2,9 @@
 // Sound-effect byte-code to text: a label walk, then the writing walk along the same path.
 // Both walks of a track share one jump-target table, which the label walk fills.
 
-#include "sound/internal/JumpTargets.h"
 #include "sound/RockmanNsfConst.h"
 #include "sound/TrackDecode.h"
+#include "sound/internal/JumpTargets.h"
 
 namespace veltrano {
 

@@ -27,10 +27,10 @@
 #include "dialogs/WriteAllTracksForm.h"
 #include "dialogs/WriteToRom.h"
 #include "files/internal/NsfFile.h"
+#include "generators/TestNsf.h"
 #include "sound/RomLayout.h"
 #include "support/GuiTest.h"
 #include "support/TempDir.h"
-#include "generators/TestNsf.h"
 #include "widgets/FolderChooser.h"
 #include "widgets/QtFileDialogs.h"
 
@@ -155,14 +155,13 @@ void DesktopTest::changesAreAskedAboutBeforeALoad_data() {
   QTest::addColumn<QStringList>("dialogs");
   QTest::addColumn<bool>("loaded");
   QTest::addColumn<bool>("saved");
-  QTest::newRow("保存") << UnsavedAnswer::Save << false
-                        << QStringList{"SaveDialog1", "OpenDialog1"} << true << true;
+  QTest::newRow("保存") << UnsavedAnswer::Save << false << QStringList{"SaveDialog1", "OpenDialog1"}
+                        << true << true;
   QTest::newRow("保存, save dialog cancelled")
       << UnsavedAnswer::Save << true << QStringList{"SaveDialog1"} << false << false;
   QTest::newRow("破棄") << UnsavedAnswer::Discard << false << QStringList{"OpenDialog1"} << true
                         << false;
-  QTest::newRow("キャンセル") << UnsavedAnswer::Cancel << false << QStringList{} << false
-                              << false;
+  QTest::newRow("キャンセル") << UnsavedAnswer::Cancel << false << QStringList{} << false << false;
 }
 
 void DesktopTest::changesAreAskedAboutBeforeALoad() {
@@ -189,8 +188,8 @@ void DesktopTest::changesAreAskedAboutBeforeALoad() {
   QCOMPARE(QFile::exists(Q(*dir_ / "saved.nsf")), saved);
   if (saved) QVERIFY(test::ReadFileBytes(*dir_ / "saved.nsf") == changed);
   if (!loaded) QVERIFY(TheLoadedNsf().image == changed);
-  QCOMPARE(form1()->windowTitle(),
-           loaded ? QStringLiteral("other.nsf[*] - Veltrano") : QStringLiteral("a.nsf[*] - Veltrano"));
+  QCOMPARE(form1()->windowTitle(), loaded ? QStringLiteral("other.nsf[*] - Veltrano")
+                                          : QStringLiteral("a.nsf[*] - Veltrano"));
   QCOMPARE(form1()->isWindowModified(), !loaded);
   QCOMPARE(messages_->messages + messages_->errors, QStringList());
 }
@@ -322,7 +321,8 @@ void DesktopTest::fileDialogsOpenOnTheirLastFolder() {
       QMetaObject::invokeMethod(box, "accept");
     });
     const std::optional<QString> chosen = dialogs.OpenFile(&owner, setup);
-    if (chosen.value_or(QString()) != choose) return QStringLiteral("chose ") + chosen.value_or(QStringLiteral("nothing"));
+    if (chosen.value_or(QString()) != choose)
+      return QStringLiteral("chose ") + chosen.value_or(QStringLiteral("nothing"));
     return openedOn;
   };
   QCOMPARE(run(open, Q(*dir_ / "sub/x.nsf")), QDir::currentPath());
@@ -429,8 +429,8 @@ void DesktopTest::windowsAreKeptOnTheScreen_data() {
   QTest::addColumn<QPoint>("wanted");
   QTest::addColumn<QRect>("area");
   QTest::addColumn<QPoint>("placed");  // of a frame of 408x314
-  QTest::newRow("fits as designed") << QPoint(264, 610) << QRect(0, 0, 1280, 1024)
-                                    << QPoint(264, 610);
+  QTest::newRow("fits as designed")
+      << QPoint(264, 610) << QRect(0, 0, 1280, 1024) << QPoint(264, 610);
   QTest::newRow("scale 2 on 1280x1024: right and bottom")
       << QPoint(264, 610) << QRect(0, 0, 640, 512) << QPoint(232, 198);
   QTest::newRow("left of and above a second screen")
@@ -456,7 +456,8 @@ void DesktopTest::theMainWindowStandsOnASmallScreen() {
     if (!kept.isNull()) QSettings().setValue("MainWindow/Position", kept);
     makeWindows();
     const QRect frame(form1()->pos(), form1()->size() + QSize(10, 40));
-    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2").arg(frame.x()).arg(frame.y())));
+    QVERIFY2(area.contains(frame),
+             qPrintable(QStringLiteral("%1,%2").arg(frame.x()).arg(frame.y())));
   }
 }
 
@@ -471,8 +472,8 @@ void DesktopTest::theClosedRomTypeBoxShowsEveryEntryWhole() {
     option.initFrom(box);
     option.rect = box->rect();
     option.currentText = box->currentText();
-    const QRect field =
-        box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                     QStyle::SC_ComboBoxEditField, box);
     QVERIFY2(box->fontMetrics().horizontalAdvance(box->currentText()) <= field.width(),
              qPrintable(box->currentText()));
   }
@@ -480,7 +481,8 @@ void DesktopTest::theClosedRomTypeBoxShowsEveryEntryWhole() {
 }
 
 void DesktopTest::qtsFileDialogReadsInJapanese() {
-  QCOMPARE(QAbstractFileIconProvider().type(QFileInfo(Q(dir_->path()))), QStringLiteral("フォルダー"));
+  QCOMPARE(QAbstractFileIconProvider().type(QFileInfo(Q(dir_->path()))),
+           QStringLiteral("フォルダー"));
   QDir().mkpath(Q(*dir_ / "sub"));
   QFileDialog box(nullptr, QString(), Q(dir_->path()));
   UseJapaneseFileTimes(box);
@@ -562,8 +564,8 @@ void DesktopTest::theMapFollowsWritesAndTheQuestionGuardsThem_data() {
   const QString music = QStringLiteral("トラック00(曲) 9バイト");
   QTest::newRow("a sound effect over the music of its own track")
       << "8A53" << effect << false << false << true << "トラック00(効果音) 2バイト";
-  QTest::newRow("over the definitions, キャンセル") << "8A4B" << effect << false << true << false
-                                                    << music;
+  QTest::newRow("over the definitions, キャンセル")
+      << "8A4B" << effect << false << true << false << music;
   QTest::newRow("over the definitions, 続行") << "8A4B" << effect << true << true << true << music;
 }
 

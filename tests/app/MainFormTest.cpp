@@ -16,13 +16,13 @@
 #include "app/MainForm.h"
 #include "dialogs/WriteAllTracksForm.h"
 #include "dialogs/WriteToRom.h"
-#include "files/internal/NsfFile.h"
-#include "sound/Errors.h"
 #include "files/Messages.h"
+#include "files/internal/NsfFile.h"
+#include "generators/TestNsf.h"
+#include "sound/Errors.h"
 #include "sound/Messages.h"
 #include "support/GuiTest.h"
 #include "support/TempDir.h"
-#include "generators/TestNsf.h"
 #include "widgets/FolderChooser.h"
 
 Q_DECLARE_METATYPE(veltrano::test::TestNsf)

@@ -2,10 +2,10 @@
 // totals.
 
 #include "app/SoundMapWindow.h"
+#include "generators/TestNsf.h"
 #include "sound/SoundAreaMap.h"
 #include "support/GuiTest.h"
 #include "support/SmallSoundImage.h"
-#include "generators/TestNsf.h"
 #include "widgets/SoundAreaStrip.h"
 
 namespace veltrano {

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <fstream>
 
+#include "generators/TestNsf.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
-#include "generators/TestNsf.h"
 #include "support/Told.h"
 
 namespace veltrano {
@@ -32,7 +32,8 @@ TEST(Cli, TracksRefusesAForeignFile) {
   test::WriteFileText(dir / "x.nsf", "");
   const auto run = RunCli({"tracks", dir / "x.nsf"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(Told(run.err, "正常なファイルではありません: トラック表に対してファイルが短すぎます", {"", dir / "x.nsf"}));
+  EXPECT_TRUE(Told(run.err, "正常なファイルではありません: トラック表に対してファイルが短すぎます",
+                   {"", dir / "x.nsf"}));
   EXPECT_EQ(run.out, "");
 }
 

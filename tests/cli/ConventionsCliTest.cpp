@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "cli/Terminal.h"
+#include "generators/TestNsf.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
-#include "generators/TestNsf.h"
 #include "support/Told.h"
 
 namespace veltrano {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "generators/TestNsf.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
-#include "generators/TestNsf.h"
 #include "support/Told.h"
 
 namespace veltrano {
@@ -38,7 +38,10 @@ TEST(CliRom, ATooSmallRomIsRefusedAndNothingIsWritten) {
   MakeFiles(dir, 0x80010 - 1);
   const auto run = RunCli({"rom", dir / "x.nsf", "6", dir / "in.nes", dir / "out.nes"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(test::Told(run.err, "ROMのファイルサイズが不正です: 必要な大きさ: 524304バイト、このファイル: 524303バイト", {"", dir / "in.nes"}));
+  EXPECT_TRUE(test::Told(
+      run.err,
+      "ROMのファイルサイズが不正です: 必要な大きさ: 524304バイト、このファイル: 524303バイト",
+      {"", dir / "in.nes"}));
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.nes", "x.nsf"}));
 }
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "disk/TextFile.h"
+#include "generators/TestNsf.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
-#include "generators/TestNsf.h"
 #include "support/Told.h"
 
 namespace veltrano {
@@ -46,7 +46,9 @@ TEST(CliMap, RefusesAFileOfAnotherLayout) {
   TestNsf(0x200).Save(dir / "short.nsf");
   const auto run = RunCli({"map", dir / "short.nsf"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(test::Told(run.err, "正常なファイルではありません: トラック表に対してファイルが短すぎます", {"", dir / "short.nsf"}));
+  EXPECT_TRUE(test::Told(run.err,
+                         "正常なファイルではありません: トラック表に対してファイルが短すぎます",
+                         {"", dir / "short.nsf"}));
   EXPECT_EQ(run.out, "");
 }
 

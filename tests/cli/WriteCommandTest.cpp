@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "disk/TextFile.h"
+#include "generators/TestNsf.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
-#include "generators/TestNsf.h"
 #include "support/Told.h"
 
 namespace veltrano {

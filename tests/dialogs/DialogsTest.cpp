@@ -12,13 +12,13 @@
 #include "app/MainForm.h"
 #include "dialogs/WriteAllTracksForm.h"
 #include "dialogs/WriteToRom.h"
+#include "files/Messages.h"
 #include "files/internal/NsfFile.h"
 #include "files/internal/RomWrite.h"
-#include "files/Messages.h"
+#include "generators/TestNsf.h"
 #include "support/CliRun.h"
 #include "support/GuiTest.h"
 #include "support/TempDir.h"
-#include "generators/TestNsf.h"
 
 namespace veltrano {
 

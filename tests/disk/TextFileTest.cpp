@@ -6,8 +6,8 @@
 #include "disk/TextFile.h"
 #include "files/TrackList.h"
 #include "files/internal/TrackFiles.h"
-#include "support/TempDir.h"
 #include "generators/TestNsf.h"
+#include "support/TempDir.h"
 #include "support/Thrown.h"
 
 namespace veltrano {

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "disk/WholeFile.h"
+#include "generators/TestNsf.h"
 #include "sound/Errors.h"
 #include "support/TempDir.h"
-#include "generators/TestNsf.h"
 #include "support/Thrown.h"
 
 namespace veltrano {

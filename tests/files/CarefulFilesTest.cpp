@@ -20,9 +20,9 @@
 #include "disk/WholeFile.h"
 #include "files/internal/Export.h"
 #include "files/internal/NsfFile.h"
+#include "generators/TestNsf.h"
 #include "sound/Errors.h"
 #include "support/TempDir.h"
-#include "generators/TestNsf.h"
 #include "support/Thrown.h"
 
 namespace veltrano {
@@ -334,7 +334,8 @@ TEST(CarefulSaving, AKilledSaveLeavesTheTargetWholeAndItsNextSaveLeavesNothingEl
   int leftovers = 0;
   for (int trial = 0; trial < 5; ++trial) {
     const TempDir dir;
-    const auto [entries, whole] = InterruptedSaves(dir, SIGKILL, std::chrono::milliseconds(3 * trial));
+    const auto [entries, whole] =
+        InterruptedSaves(dir, SIGKILL, std::chrono::milliseconds(3 * trial));
     EXPECT_TRUE(whole) << trial;
     leftovers += static_cast<int>(entries.size()) - 1;
     WriteFileReplacing(dir / "game.nes", std::string_view("next"));

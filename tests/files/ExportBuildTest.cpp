@@ -6,9 +6,9 @@
 #include "files/internal/Export.h"
 #include "files/internal/NsfBuild.h"
 #include "files/internal/NsfFile.h"
-#include "support/TempDir.h"
 #include "generators/TestNsf.h"
 #include "generators/TrackGenerator.h"
+#include "support/TempDir.h"
 
 namespace veltrano {
 namespace {

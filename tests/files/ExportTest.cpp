@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
+#include "disk/TextFile.h"
 #include "files/internal/Export.h"
 #include "files/internal/NsfFile.h"
-#include "disk/TextFile.h"
+#include "generators/TestNsf.h"
 #include "sound/Errors.h"
 #include "sound/ModDefs.h"
 #include "support/TempDir.h"
-#include "generators/TestNsf.h"
 #include "support/Thrown.h"
 
 namespace veltrano {

@@ -7,13 +7,13 @@
 #include <csignal>
 
 #include "disk/WholeFile.h"
+#include "files/TrackList.h"
 #include "files/internal/NsfFile.h"
 #include "files/internal/RomWrite.h"
 #include "files/internal/TrackFiles.h"
-#include "files/TrackList.h"
+#include "generators/TestNsf.h"
 #include "sound/Errors.h"
 #include "support/TempDir.h"
-#include "generators/TestNsf.h"
 #include "support/Thrown.h"
 
 namespace veltrano {

@@ -2,12 +2,12 @@
 
 #include <functional>
 
-#include "files/internal/NsfFile.h"
-#include "files/Operations.h"
 #include "disk/TextFile.h"
+#include "files/Operations.h"
+#include "files/internal/NsfFile.h"
 #include "files/internal/TrackFiles.h"
-#include "support/TempDir.h"
 #include "generators/TestNsf.h"
+#include "support/TempDir.h"
 #include "support/Thrown.h"
 
 namespace veltrano {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "disk/TextFile.h"
 #include "disk/WholeFile.h"
 #include "files/internal/NsfBuild.h"
 #include "files/internal/NsfFile.h"
-#include "disk/TextFile.h"
+#include "generators/TestNsf.h"
 #include "sound/Errors.h"
 #include "support/TempDir.h"
-#include "generators/TestNsf.h"
 #include "support/Thrown.h"
 
 namespace veltrano {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "files/internal/NsfFile.h"
+#include "generators/TestNsf.h"
 #include "sound/Errors.h"
 #include "support/TempDir.h"
-#include "generators/TestNsf.h"
 
 namespace veltrano {
 namespace {

@@ -3,10 +3,10 @@
 #include "disk/WholeFile.h"
 #include "files/internal/NsfFile.h"
 #include "files/internal/RomWrite.h"
+#include "generators/TestNsf.h"
 #include "sound/Errors.h"
 #include "sound/RomLayout.h"
 #include "support/TempDir.h"
-#include "generators/TestNsf.h"
 
 namespace veltrano {
 namespace {

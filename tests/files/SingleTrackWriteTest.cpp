@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "files/internal/NsfFile.h"
-#include "files/Operations.h"
-#include "files/internal/SingleTrackWrite.h"
 #include "disk/TextFile.h"
-#include "support/TempDir.h"
+#include "files/Operations.h"
+#include "files/internal/NsfFile.h"
+#include "files/internal/SingleTrackWrite.h"
 #include "generators/TestNsf.h"
+#include "support/TempDir.h"
 #include "support/Thrown.h"
 
 namespace veltrano {

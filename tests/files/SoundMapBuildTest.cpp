@@ -2,14 +2,14 @@
 
 #include <random>
 
+#include "files/TrackList.h"
 #include "files/internal/Export.h"
 #include "files/internal/NsfBuild.h"
 #include "files/internal/NsfFile.h"
-#include "files/TrackList.h"
-#include "sound/SoundAreaMap.h"
-#include "support/TempDir.h"
 #include "generators/TestNsf.h"
 #include "generators/TrackGenerator.h"
+#include "sound/SoundAreaMap.h"
+#include "support/TempDir.h"
 
 namespace veltrano {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "disk/TextFile.h"
 #include "files/internal/TrackFiles.h"
+#include "generators/TestNsf.h"
 #include "sound/Errors.h"
 #include "sound/TrackTable.h"
 #include "support/TempDir.h"
-#include "generators/TestNsf.h"
 #include "support/Thrown.h"
 
 namespace veltrano {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "files/TrackList.h"
-#include "support/TempDir.h"
 #include "generators/TestNsf.h"
+#include "support/TempDir.h"
 
 namespace veltrano {
 namespace {

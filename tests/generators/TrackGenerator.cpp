@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "generators/Choices.h"
 #include "sound/internal/MusicCode.h"
 #include "sound/internal/SoundEffectCode.h"
-#include "generators/Choices.h"
 
 namespace veltrano::test {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include "disk/TextFile.h"
 #include "disk/WholeFile.h"
 #include "files/internal/NsfFile.h"
-#include "disk/TextFile.h"
 #include "files/internal/SingleTrackWrite.h"
 #include "play/NsfPlayer.h"
 #include "play/WavRender.h"

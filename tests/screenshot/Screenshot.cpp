@@ -15,10 +15,10 @@
 #include "app/MainForm.h"
 #include "dialogs/WriteAllTracksForm.h"
 #include "dialogs/WriteToRom.h"
+#include "generators/TestNsf.h"
 #include "sound/Messages.h"
 #include "startup/Application.h"
 #include "support/GuiTest.h"
-#include "generators/TestNsf.h"
 #include "widgets/QtFileDialogs.h"
 
 namespace veltrano {

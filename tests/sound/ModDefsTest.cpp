@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "disk/TextFile.h"
+#include "generators/TestNsf.h"
 #include "sound/Errors.h"
 #include "sound/ModDefs.h"
 #include "sound/TrackTable.h"
 #include "support/TempDir.h"
-#include "generators/TestNsf.h"
 #include "support/Thrown.h"
 
 namespace veltrano {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "sound/TrackEncode.h"
 #include "sound/internal/MusicAssembler.h"
 #include "sound/internal/ParsedCommand.h"
-#include "sound/TrackEncode.h"
 #include "support/Thrown.h"
 
 namespace veltrano {

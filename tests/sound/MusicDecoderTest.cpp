@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "generators/TestNsf.h"
 #include "sound/Errors.h"
-#include "sound/internal/JumpTargets.h"
 #include "sound/ModDefs.h"
-#include "sound/internal/MusicDecoder.h"
 #include "sound/TrackDecode.h"
 #include "sound/TrackTable.h"
+#include "sound/internal/JumpTargets.h"
+#include "sound/internal/MusicDecoder.h"
 #include "support/DecodeAt.h"
-#include "generators/TestNsf.h"
 #include "support/Thrown.h"
 
 namespace veltrano {

@@ -3,9 +3,9 @@
 #include <random>
 #include <set>
 
+#include "generators/TrackGenerator.h"
 #include "sound/TrackDecode.h"
 #include "sound/TrackEncode.h"
-#include "generators/TrackGenerator.h"
 
 namespace veltrano {
 namespace {

@@ -3,16 +3,16 @@
 #include <optional>
 #include <random>
 
+#include "generators/TestNsf.h"
+#include "generators/TrackGenerator.h"
 #include "sound/Errors.h"
+#include "sound/SoundAreaMap.h"
+#include "sound/TrackDecode.h"
+#include "sound/TrackTable.h"
 #include "sound/internal/JumpTargets.h"
 #include "sound/internal/MusicDecoder.h"
 #include "sound/internal/SoundEffectDecoder.h"
-#include "sound/TrackDecode.h"
-#include "sound/SoundAreaMap.h"
-#include "sound/TrackTable.h"
-#include "generators/TestNsf.h"
 #include "support/Thrown.h"
-#include "generators/TrackGenerator.h"
 
 namespace veltrano {
 namespace {

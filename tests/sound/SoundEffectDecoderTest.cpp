@@ -5,16 +5,16 @@
 
 #include "disk/TextFile.h"
 #include "files/internal/TrackFiles.h"
+#include "generators/TestNsf.h"
 #include "sound/Errors.h"
-#include "sound/internal/JumpTargets.h"
 #include "sound/ModDefs.h"
 #include "sound/Numbers.h"
-#include "sound/internal/SoundEffectDecoder.h"
 #include "sound/TrackKinds.h"
 #include "sound/TrackTable.h"
+#include "sound/internal/JumpTargets.h"
+#include "sound/internal/SoundEffectDecoder.h"
 #include "support/DecodeAt.h"
 #include "support/TempDir.h"
-#include "generators/TestNsf.h"
 #include "support/Thrown.h"
 
 namespace veltrano {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "generators/TestNsf.h"
 #include "sound/Errors.h"
 #include "sound/TrackDecode.h"
 #include "sound/TrackTable.h"
-#include "generators/TestNsf.h"
 
 namespace veltrano {
 namespace {

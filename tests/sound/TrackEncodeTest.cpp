@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "disk/TextFile.h"
+#include "generators/TestNsf.h"
 #include "sound/TrackEncode.h"
 #include "support/TempDir.h"
-#include "generators/TestNsf.h"
 #include "support/Thrown.h"
 
 namespace veltrano {

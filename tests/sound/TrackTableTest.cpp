@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
+#include "generators/TestNsf.h"
 #include "sound/Errors.h"
 #include "sound/TrackTable.h"
-#include "generators/TestNsf.h"
 #include "support/Thrown.h"
 
 namespace veltrano {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "support/TempDir.h"
 #include "generators/TestNsf.h"
+#include "support/TempDir.h"
 
 namespace veltrano::test {
 

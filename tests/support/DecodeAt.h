@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "generators/TestNsf.h"
 #include "sound/TrackDecode.h"
 #include "sound/TrackTable.h"
-#include "generators/TestNsf.h"
 
 namespace veltrano::test {
 
