@@ -170,10 +170,10 @@ GeneratedImage GenerateImage(test::Choices& input) {
   int modDefs = input.Below(16);
   if (modDefs == 15) modDefs = input.Below(kModDefNumbers);
   const std::uint8_t fill = input.Byte();
-  Bytes image(static_cast<size_t>(kTrackTableOffset + 2 * count), fill);
+  const int tableAddress = TrackTableEndAddress(count);
+  Bytes image(static_cast<size_t>(FileOffsetOfAddress(tableAddress)), fill);
   image[kNsfSongCount.offset] = static_cast<std::uint8_t>(count);
   WriteTrackCount(image, count);
-  const int tableAddress = TrackTableEndAddress(count);
   WriteModDefTableAddress(image, tableAddress);
   for (int i = 0; i < modDefs * kModDefSize; ++i) image.push_back(input.Byte());
   for (int i = 0; i < count; ++i) {
