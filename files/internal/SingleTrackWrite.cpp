@@ -7,6 +7,7 @@
 #include "files/internal/NsfFile.h"
 #include "files/internal/TrackFiles.h"
 #include "sound/Errors.h"
+#include "sound/Messages.h"
 #include "sound/Numbers.h"
 #include "sound/TrackTable.h"
 
@@ -59,7 +60,9 @@ AssembledTrack AssembleTrack(const std::string& fileName, int offset) {
 void PlaceTrack(const AssembledTrack& track) {
   assert(track.hasHeader);
   const ByteSpan window = WritableWindow();
-  assert(static_cast<size_t>(track.offset) + track.bytes.size() <= window.size());
+  // Prepared for an image that has since been replaced by a shorter one: nothing is written.
+  if (static_cast<size_t>(track.offset) + track.bytes.size() > window.size())
+    throw Exception(Plain(kMsgSizeOver));
   std::copy(track.bytes.begin(), track.bytes.end(), window.begin() + track.offset);
 }
 

@@ -139,5 +139,19 @@ TEST(CommitTrackWrite, WritesThePreparedBytesThoughTheFileChangedSince) {
   EXPECT_EQ(TheLoadedNsf().image, expected);
 }
 
+// A write prepared for a longer image never lands past the end of the one loaded since.
+TEST(CommitTrackWrite, RefusesBytesPastTheEndOfAnImageLoadedSince) {
+  TempDir dir;
+  Load(dir, TestNsf(0x2000));
+  const std::string path = TrackFile(dir, {"#se", "0B", "00 01 00", "FF"});
+  const PreparedTrackWrite prepared = PrepareTrackWrite("9F00", path);
+  ASSERT_FALSE(prepared.outcome.Refused());
+  Load(dir, SmallNsf());
+  const Bytes before = TheLoadedNsf().image;
+  EXPECT_EQ(ThrownBy([&] { CommitTrackWrite(prepared); }).message,
+            "書き込み中にNSFファイルのサイズをオーバーしました");
+  EXPECT_EQ(TheLoadedNsf().image, before);
+}
+
 }  // namespace
 }  // namespace veltrano
