@@ -10,6 +10,19 @@ namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
+// What the user reads about a text file with a NUL byte, after the file and the line.
+constexpr const char* kNulInText = "NUL文字(バイト00)が含まれています";
+
+// The line (from 1) of text[offset]: one more than the breaks before it, CR LF being one.
+int LineOfOffset(std::string_view text, size_t offset) {
+  int line = 1;
+  for (size_t i = 0; i < offset; ++i) {
+    if (text[i] == '\n') ++line;
+    if (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')) ++line;
+  }
+  return line;
+}
+
 }  // namespace
 
 Lines SplitTextLines(std::string_view text) {
@@ -33,7 +46,10 @@ Lines SplitTextLines(std::string_view text) {
 Lines ReadTextLines(const std::string& path) {
   const Bytes bytes = ReadBinaryFile(path, InputKind::Text);
   std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  raw = raw.substr(0, raw.find('\0'));
+  // A NUL would end the text early and make the rest of the file vanish without a word (a
+  // list one track short, a definition table cut), so the file is refused at its place.
+  if (const size_t nul = raw.find('\0'); nul != std::string_view::npos)
+    throw Exception(AtFileLine(path, LineOfOffset(raw, nul), kNulInText));
   // An editor that marks its file as UTF-8 said how it wrote it; any other file is CP932.
   if (raw.starts_with(kUtf8Mark)) return SplitTextLines(raw.substr(kUtf8Mark.size()));
   return SplitTextLines(Cp932ToUtf8(raw));

@@ -33,6 +33,32 @@ TEST(SplitTextLines, BreaksAtCrLfLfOrCrAndStopsAtNul) {
   for (const auto& c : cases) EXPECT_EQ(SplitTextLines(c.text), c.lines) << c.text;
 }
 
+// A NUL once ended the text silently: a list lost its later tracks, a definition table its
+// later records. Now the file is refused at the NUL's line, whatever breaks came before it.
+TEST(TextFile, ANulByteIsRefusedAtItsLine) {
+  using namespace std::string_literals;
+  TempDir dir;
+  const struct {
+    std::string bytes;
+    int line;
+  } cases[] = {
+      {"\0"s, 1},
+      {"moddef=m.txt\r\ntrack00=a.txt\0\r\ntrack01=b.txt\r\n"s, 2},
+      {"#se\r\n\r\n0A\r\n\0FF\r\n"s, 4},
+      {"a\nb\rc\r\0"s, 4},
+      {"\xEF\xBB\xBF#music\n\0"s, 2},
+      {"\x8f\x49\x97\xb9\r\n\0"s, 2},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir / "t.txt";
+    test::WriteFileText(path, c.bytes);
+    EXPECT_EQ(test::ThrownBy([&] { ReadTextLines(path); }),
+              (test::Thrown{"Exception", path + "\r\n" + std::to_string(c.line) +
+                                             "行目\r\nNUL文字(バイト00)が含まれています"}))
+        << c.line;
+  }
+}
+
 TEST(Cp932, WaveDashIsTheFullWidthTildeOfWindows) {
   EXPECT_EQ(Utf8ToCp932("命令12～15"),
             "\x96\xbd\x97\xdf"
