@@ -3,17 +3,29 @@
 
 #include "app/MainForm.h"
 #include "startup/Application.h"
+#include "startup/StartArguments.h"
 #include "widgets/QtFileDialogs.h"
 #include "widgets/QtMessageBoxes.h"
 
 // veltrano [FILE.nsf]
 int main(int argc, char** argv) {
+  if (const std::string answer = veltrano::StartAnswer({argv + 1, argv + argc}); !answer.empty()) {
+    std::cout << answer;
+    return 0;
+  }
   // Qt would abort with a long text of its own; one line says what to do instead.
   if (const std::string problem = veltrano::DisplayProblem(); !problem.empty()) {
     std::cerr << problem << "\n";
     return 1;
   }
   QApplication app(argc, argv);
+  std::vector<std::string> files;
+  for (const QString& argument : QApplication::arguments().mid(1))
+    files.push_back(argument.toStdString());
+  if (const std::string error = veltrano::StartFileError(files); !error.empty()) {
+    std::cerr << error;
+    return 2;
+  }
   veltrano::SetUpApplication(app);
   veltrano::QtFileDialogs fileDialogs;
   veltrano::QtMessageBoxes messageBoxes;
