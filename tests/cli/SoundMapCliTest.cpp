@@ -12,6 +12,8 @@
 namespace veltrano {
 namespace {
 
+const std::string kNotWritten = "veltrano-cli: 書き込みを取りやめました(--no-overwrite)\n";
+
 using test::RunCli;
 using test::TempDir;
 using test::TestNsf;
@@ -91,7 +93,8 @@ TEST(CliWrite, WarnsBeforeOverwritingAndRefusesWithNoOverwrite) {
     const auto refused = RunCli(
         {"write", dir / "x.nsf", c.address, dir / c.track, dir / "out.nsf", "--no-overwrite"});
     EXPECT_EQ(refused.status, c.warning.empty() ? 0 : 1);
-    EXPECT_EQ(refused.err, warned);
+    // A refusal says first that nothing was written, then what the write would have done.
+    EXPECT_EQ(refused.err, c.warning.empty() ? "" : kNotWritten + c.warning + "\n");
     if (c.warning.empty()) {
       EXPECT_EQ(test::ReadFileBytes(dir / "out.nsf"), expected.image());
       std::remove((dir / "out.nsf").c_str());
@@ -109,7 +112,7 @@ TEST(CliWrite, TakesTheOptionAnywhereButNoOtherFifthArgument) {
   const auto first =
       RunCli({"write", "--no-overwrite", dir / "x.nsf", "8A71", dir / "t.txt", dir / "o.nsf"});
   EXPECT_EQ(first.status, 1);
-  EXPECT_EQ(first.err, "veltrano-cli: データの終端$8A71を2バイト越えます\n");
+  EXPECT_EQ(first.err, kNotWritten + "データの終端$8A71を2バイト越えます\n");
   const struct {
     std::vector<std::string> args;
     std::string reason;
