@@ -4,6 +4,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "sound/TrackTable.h"
+
 namespace veltrano::test {
 
 TestNsf::TestNsf(size_t size) : image_(size, 0) {
@@ -13,13 +15,10 @@ TestNsf::TestNsf(size_t size) : image_(size, 0) {
 }
 
 TestNsf& TestNsf::Table(int modDefAddress, const std::vector<int>& trackAddresses) {
-  image_.at(kTrackCountOffset) = static_cast<std::uint8_t>(trackAddresses.size());
-  image_.at(kModDefAddressOffset) = static_cast<std::uint8_t>(modDefAddress >> 8);
-  image_.at(kModDefAddressOffset + 1) = static_cast<std::uint8_t>(modDefAddress);
-  for (size_t i = 0; i < trackAddresses.size(); ++i) {
-    image_.at(kTrackTableOffset + 2 * i) = static_cast<std::uint8_t>(trackAddresses[i] >> 8);
-    image_.at(kTrackTableOffset + 2 * i + 1) = static_cast<std::uint8_t>(trackAddresses[i]);
-  }
+  WriteTrackCount(image_, static_cast<int>(trackAddresses.size()));
+  WriteModDefTableAddress(image_, modDefAddress);
+  for (size_t i = 0; i < trackAddresses.size(); ++i)
+    WriteTrackAddress(image_, static_cast<int>(i), trackAddresses[i]);
   return *this;
 }
 
