@@ -1,5 +1,6 @@
 #include "sound/TrackTable.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "sound/Errors.h"
@@ -9,6 +10,19 @@
 namespace veltrano {
 
 namespace {
+
+// A file that is no NSF at all (a text, a ROM image) is named by what it starts with, since
+// whatever its table would say is noise.
+void CheckNsfSignature(ConstByteSpan image) {
+  const ConstByteSpan start = image.first(std::min(image.size(), kNsfSignatureText.size()));
+  if (std::equal(start.begin(), start.end(), kNsfSignatureText.begin(), kNsfSignatureText.end()))
+    return;
+  std::string found;
+  for (const std::uint8_t byte : start) found += (found.empty() ? "" : " ") + Hex2(byte);
+  RefuseNsf(std::string(kMsgNoNsfSignature) +
+            (found.empty() ? "ファイルが空です"
+                           : "先頭の" + std::to_string(start.size()) + "バイト: " + found));
+}
 
 bool Holds(ConstByteSpan image, int fileOffset) {
   return fileOffset >= 0 && static_cast<size_t>(fileOffset) < image.size();
@@ -85,6 +99,7 @@ void RefuseNsf(const std::string& reason) {
 // Checks what ScanTrackTable and the first byte of every listed track would read, so that
 // the refusal can tell which part of the file is missing.
 void CheckNsfLayout(ConstByteSpan image) {
+  CheckNsfSignature(image);
   if (!Holds(image, kModDefAddressOffset + 1)) RefuseNsf(kMsgTableTooShort);
   const int count = ReadTrackCount(image);
   for (int i = 0; i < count; ++i) {

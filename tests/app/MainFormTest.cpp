@@ -353,7 +353,8 @@ void MainFormTest::aRefusedFileEmptiesTheWindow() {
   form1()->BtnR5NSFLoadClick();
   QCOMPARE(messages_->messages,
            QStringList{text + QString::fromUtf8("\r\n正常なファイルではありません\r\n"
-                                                "トラック表に対してファイルが短すぎます")});
+                                                "NSFの識別子(NESM 1A)がありません。"
+                                                "先頭の5バイト: 6E 6F 74 20 61")});
   QCOMPARE(messages_->errors, QStringList());
   QCOMPARE(entries(), QStringList());
   for (const char* name : {"LblR5TrackSum", "LblR5SelectTrack", "LblR5TrackProperty"})

@@ -32,8 +32,9 @@ TEST(Cli, TracksRefusesAForeignFile) {
   test::WriteFileText(dir / "x.nsf", "");
   const auto run = RunCli({"tracks", dir / "x.nsf"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(Told(run.err, "正常なファイルではありません: トラック表に対してファイルが短すぎます",
-                   {"", dir / "x.nsf"}));
+  EXPECT_TRUE(Told(
+      run.err, "正常なファイルではありません: NSFの識別子(NESM 1A)がありません。ファイルが空です",
+      {"", dir / "x.nsf"}));
   EXPECT_EQ(run.out, "");
 }
 

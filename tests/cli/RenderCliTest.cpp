@@ -88,7 +88,8 @@ TEST(CliRender, AFileThatIsNoNsfIsRefused) {
   const auto run = RunCli({"render", dir / "x.nsf", "1", dir / "out.wav"});
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(test::Told(run.err,
-                         "正常なファイルではありません: トラック表に対してファイルが短すぎます",
+                         "正常なファイルではありません: NSFの識別子(NESM 1A)がありません。"
+                         "先頭の5バイト: 6E 6F 74 20 61",
                          {"", dir / "x.nsf"}));
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"x.nsf"});
 }

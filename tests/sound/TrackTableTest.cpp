@@ -88,8 +88,14 @@ TEST(CheckNsfLayout, RefusesFilesOfAnotherLayoutAndSaysWhy) {
     Bytes image;
     std::string message;  // empty: accepted
   } cases[] = {
-      {{}, refused + "トラック表に対してファイルが短すぎます"},
-      {Bytes(text.begin(), text.end()), refused + "トラック表に対してファイルが短すぎます"},
+      {{}, refused + "NSFの識別子(NESM 1A)がありません。ファイルが空です"},
+      {Bytes(text.begin(), text.end()),
+       refused + "NSFの識別子(NESM 1A)がありません。先頭の5バイト: 23 6D 75 73 69"},
+      {{'N', 'E', 'S', 0x1A, 0x10, 0x10},
+       refused + "NSFの識別子(NESM 1A)がありません。先頭の5バイト: 4E 45 53 1A 10"},
+      {{'N', 'E', 'S', 'M'},
+       refused + "NSFの識別子(NESM 1A)がありません。先頭の4バイト: 4E 45 53 4D"},
+      {TestNsf(5).image(), refused + "トラック表に対してファイルが短すぎます"},
       {shortTable.image(), refused + "トラック表に対してファイルが短すぎます"},
       {outside.image(), refused + "トラック00の位置$8F80がファイルの外にあります"},
       {secondOutside.image(), refused + "トラック01の位置$C000がファイルの外にあります"},
