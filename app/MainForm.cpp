@@ -194,15 +194,13 @@ void TForm1::BtnR5NSFLoadClick() {
 void TForm1::LoadNsfFile(const QString& path) {
   RunHandler(this, messages_, [this, &path] {
     const Outcome opened = OpenNsf(ToPath(path));
+    // A refused file leaves the NSF open until now as it was, playing and unsaved changes
+    // included.
+    if (!Tell(opened)) return;
     StopPlaying();
-    // A refused file leaves nothing loaded, so nothing to save either.
-    nsfPath_ = opened.Refused() ? QString() : path;
+    nsfPath_ = path;
     SetUnsavedChanges(false);
     RefreshSoundMap();
-    if (opened.Refused()) {
-      ShowRefusedFile(opened);
-      return;
-    }
     FillTrackList();
     const QString folder = QFileInfo(path).absolutePath();
     SelectFolderDialog1->SetDirectory(folder);
@@ -281,15 +279,6 @@ void TForm1::closeEvent(QCloseEvent* event) {
   StopPlaying();
   QSettings().setValue(kPlaceKey, pos());
   event->accept();
-}
-
-void TForm1::ShowRefusedFile(const Outcome& refused) {
-  LBR5Track->clear();
-  SetLabelText(LblR5TrackSum, kNoValue);
-  SetLabelText(LblR5TrackProperty, kNoValue);
-  SetLabelText(LblR5SelectTrack, kNoValue);
-  SetActionButtonsEnabled(false);
-  Tell(refused);
 }
 
 void TForm1::FillTrackList() {

@@ -83,7 +83,6 @@ class TForm1 : public QWidget {
  private:
   void CreateControls();
   void FormCreate();
-  void ShowRefusedFile(const Outcome& refused);
   // Tells a refusal or the notice of an action, and shows the file it wrote; false when it
   // was refused.
   bool Tell(const Outcome& outcome);

@@ -29,7 +29,8 @@ Outcome Refused(Message message);
 inline Outcome Refused(std::string text) { return Refused(Plain(std::move(text))); }
 Outcome Wrote(std::string path);
 
-// Loads an NSF: a file of another layout is refused, and leaves no track listed.
+// Loads an NSF: a file that is none, or of another layout, is refused and leaves the NSF
+// loaded until then as it was.
 Outcome OpenNsf(const std::string& path);
 
 // A track the track table listed at the last load.

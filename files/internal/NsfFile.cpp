@@ -23,7 +23,8 @@ void LoadNsf(const std::string& path) {
   try {
     CheckNsfLayout(bytes);
   } catch (const InvalidNsfException& error) {
-    loaded.Reset();
+    // The NSF open until now stays, with every track written into it: a wrong file chosen
+    // costs the user nothing.
     throw InvalidNsfException(AtFile(path, error.message().text));
   }
   loaded.listedAddresses = ScanTrackTable(bytes);

@@ -75,7 +75,7 @@ class MainFormTest : public QObject {
   void selectingATrackShowsItsNumberAndKind_data();
   void selectingATrackShowsItsNumberAndKind();
   void aSecondLoadKeepsOnlyTheKindLabel();
-  void aRefusedFileEmptiesTheWindow();
+  void aRefusedFileLeavesTheOpenNsf();
   void aFileThatCannotBeReadLeavesThePreviousNsf();
   void folderChooserStartsOnDocumentsThenOnTheNsfsFolder();
   void cancelledDialogsChangeNothing();
@@ -344,9 +344,13 @@ void MainFormTest::aSecondLoadKeepsOnlyTheKindLabel() {
   QCOMPARE(trackList()->selectedItems().size(), 0);
 }
 
-void MainFormTest::aRefusedFileEmptiesTheWindow() {
+// Choosing a wrong file costs nothing: the NSF open until then stays, with its list, its
+// selection, its title and the tracks written into it.
+void MainFormTest::aRefusedFileLeavesTheOpenNsf() {
   load(ThreeKinds());
   trackList()->setCurrentRow(0);
+  const Bytes image = TheLoadedNsf().image;
+  const QString title = form1()->windowTitle();
   const QString text = QDir(nsfFolder()).filePath(QStringLiteral("text.nsf"));
   test::WriteFileText(text.toStdString(), "not an NSF");
   dialogs_->answer(text);
@@ -356,12 +360,12 @@ void MainFormTest::aRefusedFileEmptiesTheWindow() {
                                                 "NSFの識別子(NESM 1A)がありません。"
                                                 "先頭の5バイト: 6E 6F 74 20 61")});
   QCOMPARE(messages_->errors, QStringList());
-  QCOMPARE(entries(), QStringList());
-  for (const char* name : {"LblR5TrackSum", "LblR5SelectTrack", "LblR5TrackProperty"})
-    QCOMPARE(label(name)->text(), QStringLiteral("--"));
-  QCOMPARE(TheLoadedNsf().ListedCount(), 0);
-  QCOMPARE(enabledActionButtons(), QStringList());
-  QVERIFY(button("BtnR5NSFLoad")->isEnabled());
+  QCOMPARE(entries(), (QStringList{"$8A53", "$0000", "$8A60"}));
+  QCOMPARE(label("LblR5TrackSum")->text(), QStringLiteral("3"));
+  QCOMPARE(trackList()->currentRow(), 0);
+  QVERIFY(TheLoadedNsf().image == image);
+  QCOMPARE(form1()->windowTitle(), title);
+  QCOMPARE(enabledActionButtons().size(), 6);
 }
 
 void MainFormTest::aFileThatCannotBeReadLeavesThePreviousNsf() {

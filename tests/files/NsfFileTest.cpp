@@ -46,15 +46,18 @@ TEST(LoadNsf, AFileThatCannotBeReadLeavesTheLoadedImage) {
   EXPECT_EQ(TheLoadedNsf().ListedCount(), 2);
 }
 
-TEST(LoadNsf, AFileOfAnotherLayoutIsRefusedAndEmptiesTheImages) {
+TEST(LoadNsf, AFileOfAnotherLayoutIsRefusedAndLeavesTheLoadedImage) {
   TempDir dir;
   TwoTracks().Save(dir / "a.nsf");
   LoadNsf(dir / "a.nsf");
+  TheLoadedNsf().image[0x100] = 0x55;  // a track written, not saved
+  const Bytes written = TheLoadedNsf().image;
   test::WriteFileText(dir / "text.nsf", "not an nsf");
   EXPECT_THROW(LoadNsf(dir / "text.nsf"), InvalidNsfException);
-  EXPECT_TRUE(TheLoadedNsf().image.empty());
-  EXPECT_TRUE(TheLoadedNsf().buildImage.empty());
-  EXPECT_EQ(TheLoadedNsf().ListedCount(), 0);
+  EXPECT_EQ(TheLoadedNsf().image, written);
+  EXPECT_EQ(TheLoadedNsf().buildImage, TwoTracks().image());
+  EXPECT_EQ(TheLoadedNsf().ListedCount(), 2);
+  EXPECT_EQ(TheLoadedNsf().path, dir / "a.nsf");
 }
 
 TEST(FileNames, DropOnlyTheLastExtensionOfTheFileName) {
