@@ -1,6 +1,7 @@
 #include "sound/Errors.h"
 
 #include "sound/Numbers.h"
+#include "sound/Utf8.h"
 
 namespace veltrano {
 
@@ -29,7 +30,16 @@ std::string AtFileOffset(const std::string& prefix, int fileOffset, const std::s
 }
 
 std::string QuotedLabel(const std::string& name, const std::string& text) {
-  return "ラベル\"" + name + "\"" + text;
+  return "ラベル\"" + QuotedWord(name) + "\"" + text;
+}
+
+std::string QuotedWord(std::string_view word) {
+  constexpr int kQuotedCharacters = 64;
+  size_t end = 0;
+  for (int n = 0; n < kQuotedCharacters && end < word.size(); ++n)
+    end += Utf8SequenceLength(static_cast<unsigned char>(word[end]));
+  if (end >= word.size()) return std::string(word);
+  return std::string(word.substr(0, end)) + "…";
 }
 
 }  // namespace veltrano

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace veltrano {
@@ -98,5 +99,8 @@ std::string AtFilePlace(const std::string& prefix, int fileOffset, const std::st
 std::string AtFileOffset(const std::string& prefix, int fileOffset, const std::string& suffix);
 // "ラベル" "name" "text": the label messages of both assemblers.
 std::string QuotedLabel(const std::string& name, const std::string& text);
+// A word of the user's text as a message quotes it: the first 64 characters, and "…" when
+// there were more (a line of hex digits without blanks is one word, however long).
+std::string QuotedWord(std::string_view word);
 
 }  // namespace veltrano

@@ -20,7 +20,7 @@ int HexDigitValue(char c) {
 
 std::uint32_t ParseHex(std::string_view text) {
   const auto fail = [&text]() {
-    return ConvertException("'$" + std::string(text) + "' は整数ではありません");
+    return ConvertException("'$" + QuotedWord(text) + "' は整数ではありません");
   };
   if (text.empty()) throw fail();
   std::uint64_t value = 0;

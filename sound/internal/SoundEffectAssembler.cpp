@@ -52,7 +52,8 @@ void ParseControl(ParsedCommandRecord& parsed, std::string_view& text) {
 }
 
 void ParseOutput(ParsedCommandRecord& parsed, std::string_view& text) {
-  if (text.back() == ':') throw Exception("ラベルの位置が不正です:" + LabelNameOf(text));
+  if (text.back() == ':')
+    throw Exception("ラベルの位置が不正です:" + QuotedWord(LabelNameOf(text)));
   parsed.kind = ParsedKind::Command;
   parsed.code = ReadByteField(text);
   if (parsed.code >= kOutputOpcodes)

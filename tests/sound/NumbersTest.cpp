@@ -43,6 +43,28 @@ TEST(ParseHex, RefusesAnythingElseWithTheConversionMessage) {
   }
 }
 
+// A word of megabytes (a pasted line, a file read as text) is quoted as far as a person
+// reads it: 64 characters, then "…"; characters, not bytes, so a Japanese word is cut whole.
+TEST(ParseHex, QuotesALongWordCut) {
+  std::string kana;
+  for (int i = 0; i < 64; ++i) kana += "あ";
+  const struct {
+    std::string text;
+    std::string quoted;
+  } cases[] = {
+      {std::string(64, 'G'), std::string(64, 'G')},
+      {std::string(65, 'G'), std::string(64, 'G') + "…"},
+      {std::string(8 << 20, 'G'), std::string(64, 'G') + "…"},
+      {kana, kana},
+      {kana + "い", kana + "…"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(test::ThrownBy([&] { ParseHex(c.text); }),
+              (test::Thrown{"ConvertException", "'$" + c.quoted + "' は整数ではありません"}))
+        << c.text.size();
+  }
+}
+
 TEST(Hex, WritesUpperCaseWithAMinimumOfDigits) {
   EXPECT_EQ(Hex2(0x0A), "0A");
   EXPECT_EQ(Hex2(0xFF), "FF");
