@@ -172,6 +172,7 @@ GeneratedImage GenerateImage(test::Choices& input) {
   const std::uint8_t fill = input.Byte();
   const int tableAddress = TrackTableEndAddress(count);
   Bytes image(static_cast<size_t>(FileOffsetOfAddress(tableAddress)), fill);
+  PutNsfSignature(image);
   image[kNsfSongCount.offset] = static_cast<std::uint8_t>(count);
   WriteTrackCount(image, count);
   WriteModDefTableAddress(image, tableAddress);
