@@ -40,8 +40,14 @@ check-format: setup
 
 test: check-format test-release test-fuzz test-asan
 
+# What a user runs: the application, veltrano-cli and the renderer module it loads. The
+# tests and tools wait for `make build` or `make test`.
+RUN_TARGETS = veltrano veltrano-cli veltrano-render
+
 # Starts the desktop application; without a display it says so in one line.
-run: build
+run: setup
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) --target $(RUN_TARGETS)
 	$(BUILD_DIR)/bin/veltrano
 
 # Pictures of the three windows in docs/ (Qt's offscreen platform: no display needed).
