@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace veltrano {
 
@@ -19,6 +20,9 @@ struct Message {
   std::string Composed() const;
   bool empty() const { return text.empty(); }
 };
+
+// What an action did as asked but the user should know: each warning as a message.
+using Warnings = std::vector<Message>;
 
 // The message shapes: about no file, about a file, about one line of a file.
 Message Plain(std::string text);

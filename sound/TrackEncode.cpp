@@ -7,9 +7,9 @@
 
 namespace veltrano {
 
-int EncodeTrackLines(Lines lines, const std::string& fileName, int startOffset, ByteSpan buffer) {
-  // Definitions and labels belong to one file.
-  AssemblyTables tables(fileName);
+namespace {
+
+int Assemble(Lines& lines, AssemblyTables& tables, int startOffset, ByteSpan buffer) {
   PreprocessTrackText(lines, tables);
   if (lines.empty()) return -1;
   const TrackKindInfo* header = FindTrackKindByHeader(lines.front());
@@ -20,6 +20,18 @@ int EncodeTrackLines(Lines lines, const std::string& fileName, int startOffset, 
     case TrackKind::Null: return 0;
   }
   return -1;
+}
+
+}  // namespace
+
+int EncodeTrackLines(Lines lines, const std::string& fileName, int startOffset, ByteSpan buffer,
+                     Warnings* warnings) {
+  // Definitions and labels belong to one file.
+  AssemblyTables tables(fileName);
+  const int written = Assemble(lines, tables, startOffset, buffer);
+  if (warnings != nullptr)
+    warnings->insert(warnings->end(), tables.warnings().begin(), tables.warnings().end());
+  return written;
 }
 
 }  // namespace veltrano

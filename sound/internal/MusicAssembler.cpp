@@ -17,12 +17,27 @@ constexpr const char* kMsgNoEnd = "終了命令(17)が無いままトラック�
 // is refused rather than resolved to an unrelated label.
 constexpr const char* kMsgNoJumpLabel = "ジャンプ先のラベルがありません";
 
-std::uint8_t ReadOperand(std::string_view& rest) {
-  return static_cast<std::uint8_t>(ParseHex(NextToken(rest)) & 0xFF);
+// A word's value; a word above a byte is noted in parsed, since only its low byte is used.
+std::uint32_t ReadWord(std::string_view& rest, ParsedCommandRecord& parsed) {
+  const std::string_view word = NextToken(rest);
+  const std::uint32_t value = ParseHex(word);
+  if (value > 0xFF) parsed.wideWords.emplace_back(word);
+  return value;
+}
+
+std::uint8_t ReadOperand(std::string_view& rest, ParsedCommandRecord& parsed) {
+  return static_cast<std::uint8_t>(ReadWord(rest, parsed) & 0xFF);
+}
+
+// "8A8C8F" (blanks forgotten) keeps its low byte as the format has always read it; the
+// user hears the difference, so the word is named.
+std::string WideWordWarning(const std::string& word) {
+  return "'$" + QuotedWord(word) + "' は1バイトに収まらないため、下位の" +
+         Hex2(static_cast<int>(ParseHex(word) & 0xFF)) + "を書き込みました";
 }
 
 void ReadOperands(ParsedCommandRecord& parsed, std::string_view& rest) {
-  auto operand = [&]() { parsed.operands[parsed.operandCount++] = ReadOperand(rest); };
+  auto operand = [&]() { parsed.operands[parsed.operandCount++] = ReadOperand(rest, parsed); };
   switch (MusicOpcodeTable[parsed.code].operands) {
     case MusicOperands::None: return;
     case MusicOperands::Jump: parsed.labelName = NextToken(rest); return;
@@ -39,7 +54,8 @@ void ReadOperands(ParsedCommandRecord& parsed, std::string_view& rest) {
       parsed.labelName = NextToken(rest);
       return;
     case MusicOperands::Undefined:
-      ReadOperand(rest);
+      // Read only to be checked: nothing is written, so no width matters.
+      ParseHex(NextToken(rest));
       parsed.kind = ParsedKind::Nothing;
       return;
   }
@@ -96,7 +112,7 @@ class MusicTrack {
   void EmitJump(const ParsedCommandRecord& parsed, int fileLine) {
     if (parsed.labelName.empty())
       throw Exception(AtFileLine(tables_.fileName(), fileLine, kMsgNoJumpLabel));
-    const int label = tables_.FindOrAddLabel(parsed.labelName);
+    const int label = tables_.FindOrAddLabel(parsed.labelName, fileLine);
     tables_.AddLabelFixup(static_cast<std::int32_t>(out_.position()));
     out_.Put(parsed.code);
     // The operands that stand before the address: the count or the toggle flags.
@@ -110,8 +126,8 @@ class MusicTrack {
     const std::int64_t at = offset + MusicOpcodeTable[out_.ByteAt(offset)].targetPlace;
     const THashtable& label = tables_.LabelEntry(out_.ByteAt(at));
     if (label.address == 0)
-      throw UndeclaredLabelException(
-          AtFile(tables_.fileName(), QuotedLabel(label.name, "は宣言されていません")));
+      throw UndeclaredLabelException(AtFileLine(tables_.fileName(), label.firstLine,
+                                                QuotedLabel(label.name, "は宣言されていません")));
     out_.PutAddressAt(at, label.address);
   }
 
@@ -137,7 +153,7 @@ ParsedCommandRecord ParseStrippedCommand(std::string_view& text) {
     text = {};
     return parsed;
   }
-  const std::uint32_t value = ParseHex(NextToken(text));
+  const std::uint32_t value = ReadWord(text, parsed);
   if (IsMusicNoteOrRest(value)) {
     parsed.kind = ParsedKind::NoteOrRest;
     parsed.operands[0] = static_cast<std::uint8_t>(value & 0xFF);
@@ -173,7 +189,10 @@ int AssembleMusic(Lines& lines, AssemblyTables& tables, int startOffset, ByteSpa
       std::string_view text = lines[i];
       StripLine(text);
       do {
-        if (!track.Emit(ParseStrippedCommand(text), fileLine)) return true;
+        const ParsedCommandRecord parsed = ParseStrippedCommand(text);
+        for (const std::string& word : parsed.wideWords)
+          tables.Warn(fileLine, WideWordWarning(word));
+        if (!track.Emit(parsed, fileLine)) return true;
       } while (!text.empty());
       return false;
     });

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace veltrano {
 
@@ -23,6 +24,8 @@ struct ParsedCommandRecord {
   std::array<std::uint8_t, 6> operands{};
   int operandCount = 0;
   std::string labelName;  // of a definition or a jump
+  // Music: the words of larger values than a byte, of which only the low byte was taken.
+  std::vector<std::string> wideWords;
 };
 
 }  // namespace veltrano

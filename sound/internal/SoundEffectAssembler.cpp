@@ -90,7 +90,7 @@ class SoundEffectTrack {
       ended_ = true;
       return false;
     }
-    EmitControl(parsed);
+    EmitControl(parsed, fileLine);
     return true;
   }
 
@@ -109,13 +109,13 @@ class SoundEffectTrack {
   }
 
   // A jump's label index and a 0 hold the place of its target until Finish resolves it.
-  void EmitControl(const ParsedCommandRecord& parsed) {
+  void EmitControl(const ParsedCommandRecord& parsed, int fileLine) {
     pending_ = ChannelCount(parsed.operands[parsed.operandCount - 1]);
     if (!FindSoundEffectControl(parsed.code)->hasTarget) {
       PutCommand(parsed);
       return;
     }
-    const int label = tables_.FindOrAddLabel(parsed.labelName);
+    const int label = tables_.FindOrAddLabel(parsed.labelName, fileLine);
     tables_.AddLabelFixup(static_cast<std::int32_t>(out_.position()));
     out_.Put(parsed.code);
     out_.Put(parsed.operands[0]);
@@ -127,8 +127,8 @@ class SoundEffectTrack {
   void ResolveJump(std::int32_t offset) {
     const THashtable& label = tables_.LabelEntry(out_.ByteAt(offset + kSoundEffectTargetPlace));
     if (label.address == 0)
-      throw UndeclaredLabelException(
-          AtFile(tables_.fileName(), QuotedLabel(label.name, "は宣言されていません")));
+      throw UndeclaredLabelException(AtFileLine(tables_.fileName(), label.firstLine,
+                                                QuotedLabel(label.name, "は宣言されていません")));
     out_.PutAddressAt(offset + kSoundEffectTargetPlace, label.address);
   }
 

@@ -139,6 +139,7 @@ size_t AssemblyTables::ShapeOf(std::string_view name) {
 }
 
 void AssemblyTables::Reset() {
+  warnings_.clear();
   definitions_.clear();
   definedShapes_.reset();
   labels_.fill(THashtable{});
@@ -212,20 +213,24 @@ void PreprocessTrackText(Lines& lines, AssemblyTables& tables) {
   }
 }
 
-int AssemblyTables::FindOrAddLabel(const std::string& name) {
+int AssemblyTables::FindOrAddLabel(const std::string& name, int fileLine) {
   for (int i = 0; i < labelCount_; ++i)
     if (labels_[i].name == name) return i;
   if (labelCount_ == kTableSlots) throw Exception(AtFile(fileName_, "ラベルが128個を越えています"));
-  labels_[labelCount_] = THashtable{name, 0};
+  labels_[labelCount_] = THashtable{name, 0, fileLine};
   return labelCount_++;
 }
 
 void AssemblyTables::DefineLabel(const std::string& name, std::int32_t address, int fileLine) {
-  THashtable& entry = labels_[FindOrAddLabel(name)];
+  THashtable& entry = labels_[FindOrAddLabel(name, fileLine)];
   if (entry.address != 0)
     throw DuplicationLabelDefineException(
         AtFileLine(fileName_, fileLine, QuotedLabel(name, "が多重定義されています")));
   entry.address = address;
+}
+
+void AssemblyTables::Warn(int fileLine, std::string text) {
+  warnings_.push_back(AtFileLine(fileName_, fileLine, std::move(text)));
 }
 
 void AssemblyTables::AddLabelFixup(std::int32_t offset) {

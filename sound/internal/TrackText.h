@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "sound/Errors.h"
 #include "sound/RockmanNsfConst.h"
 
 namespace veltrano {
@@ -44,10 +45,12 @@ std::string_view NextToken(std::string_view& text);
 std::string_view TakeByteField(std::string_view& text);
 std::uint8_t ReadByteField(std::string_view& text);
 
-// One entry of the label table: name (empty = free) and address (0 = not yet defined).
+// One entry of the label table: name (empty = free), address (0 = not yet defined) and the
+// line that named it first, which a message about a label never defined points to.
 struct THashtable {
   std::string name;
   std::int32_t address = 0;
+  int firstLine = 0;
 };
 
 // What the assembly of one track file keeps from line to line: its text definitions, its
@@ -69,9 +72,9 @@ class AssemblyTables {
   // the file's text may still grow by, and shrinks by this text's growth; more is refused.
   std::string ExpandDefinitions(std::string_view text, size_t& room) const;
 
-  // Index of the label's entry; a name met for the first time takes the next free entry
-  // with address 0. Throws when all entries are taken.
-  int FindOrAddLabel(const std::string& name);
+  // Index of the label's entry; a name met for the first time, on fileLine, takes the next
+  // free entry with address 0. Throws when all entries are taken.
+  int FindOrAddLabel(const std::string& name, int fileLine);
   // Defines the label at address; throws DuplicationLabelDefineException (with the file
   // line) when it is already defined.
   void DefineLabel(const std::string& name, std::int32_t address, int fileLine);
@@ -80,6 +83,10 @@ class AssemblyTables {
   void AddLabelFixup(std::int32_t offset);
   int LabelFixupCount() const { return fixupCount_; }
   std::int32_t LabelFixup(int slot) const { return fixups_.at(static_cast<size_t>(slot)); }
+
+  // A warning about line fileLine of the file; the assembly goes on.
+  void Warn(int fileLine, std::string text);
+  const Warnings& warnings() const { return warnings_; }
 
  private:
   static constexpr size_t kShapeLengths = 32;
@@ -95,6 +102,7 @@ class AssemblyTables {
   int labelCount_ = 0;
   std::array<std::int32_t, kTableSlots> fixups_{};
   int fixupCount_ = 0;
+  Warnings warnings_;
 
   static size_t ShapeOf(std::string_view name);
 };

@@ -102,7 +102,7 @@ TEST(AssembleMusic, LabelsAreSharedByTheChannelsAndEndWithTheFourthEndCommand) {
   EXPECT_EQ(ThrownBy([] {
               Assemble(Music({"16 Late", "17", "17", "17", "17", "Late:"}));
             }).message,
-            "t.txt\r\nラベル\"Late\"は宣言されていません");
+            "t.txt\r\n2行目\r\nラベル\"Late\"は宣言されていません");
 }
 
 TEST(AssembleMusic, ErrorsCarryTheirExactMessages) {
@@ -120,10 +120,10 @@ TEST(AssembleMusic, ErrorsCarryTheirExactMessages) {
        "t.txt\r\n5行目\r\nラベル\"L\"が多重定義されています"},
       {{"16 X", "17", "17", "17", "17"},
        "UndeclaredLabelException",
-       "t.txt\r\nラベル\"X\"は宣言されていません"},
+       "t.txt\r\n2行目\r\nラベル\"X\"は宣言されていません"},
       {{"Loop:", "16 loop", "17", "17", "17", "17"},
        "UndeclaredLabelException",
-       "t.txt\r\nラベル\"loop\"は宣言されていません"},
+       "t.txt\r\n3行目\r\nラベル\"loop\"は宣言されていません"},
       {{"17", "17", "17"},
        "NoEndInstructionException",
        "t.txt\r\n終了命令(17)が無いままトラックが終了しています"},

@@ -109,10 +109,10 @@ TEST(EncodeSoundEffect, ErrorsCarryTheirExactMessages) {
       {{"0A", "00 01 01", "00 80"}, "NoEndInstructionException", noEnd},
       {{"0A", "01 00 X 00 00", "FF"},
        "UndeclaredLabelException",
-       "t.txt\r\nラベル\"X\"は宣言されていません"},
+       "t.txt\r\n3行目\r\nラベル\"X\"は宣言されていません"},
       {{"0A", "Loop:", "01 00 loop 00 00", "FF"},
        "UndeclaredLabelException",
-       "t.txt\r\nラベル\"loop\"は宣言されていません"},
+       "t.txt\r\n4行目\r\nラベル\"loop\"は宣言されていません"},
       // A lone unknown code, a jump that ends at its label, a byte that is one digit.
       {{"0A", "04"}, "ConvertException", "t.txt\r\n3行目\r\n'$' は整数ではありません"},
       {{"0A", "01 00 L"}, "ConvertException", "t.txt\r\n3行目\r\n'$' は整数ではありません"},

@@ -65,11 +65,46 @@ TEST(EncodeTrack, LabelsDefinitionsAndTheNameBelongToOneFile) {
   EXPECT_EQ(ThrownBy([&] {
               EncodeTrackLines({"#music", "16 L0", "17", "17", "17", "17"}, "c.txt", 0, buffer);
             }).message,
-            "c.txt\r\nラベル\"L0\"は宣言されていません");
+            "c.txt\r\n2行目\r\nラベル\"L0\"は宣言されていません");
   EXPECT_EQ(ThrownBy([&] {
               EncodeTrackLines({"#music", "V"}, "d.txt", 0, buffer);
             }).message,
             "d.txt\r\n2行目\r\n'$V' は整数ではありません");
+}
+
+// Blanks forgotten between bytes make one long word: it keeps its low byte, as the format
+// has always read it, and the warning names the line and the word.
+TEST(EncodeTrack, AWordAboveAByteKeepsItsLowByteAndIsNamedInAWarning) {
+  const auto wide = [](const std::string& word, const std::string& low) {
+    return "'$" + word + "' は1バイトに収まらないため、下位の" + low + "を書き込みました";
+  };
+  const struct {
+    std::string line;  // line 2, after the header
+    Bytes bytes;       // what the line writes
+    std::vector<std::string> warned;
+  } cases[] = {
+      {"8A8C8F", {0x8F}, {wide("8A8C8F", "8F")}},
+      {"09 1234", {0x09, 0x34}, {wide("1234", "34")}},
+      {"05 100 1FF", {0x05, 0x00, 0xFF}, {wide("100", "00"), wide("1FF", "FF")}},
+      {"0018 8A", {0x18, 0x8A}, {}},
+      {"19 1234 8A", {0x8A}, {}},
+      {"8A 8C", {0x8A, 0x8C}, {}},
+  };
+  for (const auto& c : cases) {
+    Bytes buffer(0x100, kUntouched);
+    Warnings warnings;
+    const int written =
+        EncodeTrackLines(WithHeader({"#music", c.line}, kMusicBody), "t.txt", 0, buffer, &warnings);
+    ASSERT_EQ(written, 13 + static_cast<int>(c.bytes.size())) << c.line;
+    EXPECT_EQ(Bytes(buffer.begin() + 9, buffer.begin() + 9 + c.bytes.size()), c.bytes) << c.line;
+    std::vector<std::string> warned;
+    for (const Message& warning : warnings) {
+      EXPECT_EQ(warning.file, "t.txt");
+      EXPECT_EQ(warning.line, 2);
+      warned.push_back(warning.text);
+    }
+    EXPECT_EQ(warned, c.warned) << c.line;
+  }
 }
 
 }  // namespace

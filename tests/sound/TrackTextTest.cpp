@@ -123,12 +123,12 @@ TEST(ReadByteField, FailsWithTheConversionMessageOfTheField) {
 
 TEST(LabelTables, DefineOnceReferEarlierAndCompareExactly) {
   AssemblyTables tables("t.txt");
-  const int loop = tables.FindOrAddLabel("Loop");
+  const int loop = tables.FindOrAddLabel("Loop", 1);
   EXPECT_EQ(tables.LabelEntry(loop).address, 0);
   tables.DefineLabel("loop", 0x9000, 3);
   tables.DefineLabel("Loop", 0x9004, 4);
   EXPECT_EQ(tables.LabelEntry(loop).address, 0x9004);
-  EXPECT_EQ(tables.FindOrAddLabel("loop"), 1);
+  EXPECT_EQ(tables.FindOrAddLabel("loop", 1), 1);
   EXPECT_EQ(test::ThrownBy([&] { tables.DefineLabel("Loop", 0x9008, 12); }),
             (test::Thrown{"DuplicationLabelDefineException",
                           "t.txt\r\n12行目\r\nラベル\"Loop\"が多重定義されています"}));
@@ -137,18 +137,18 @@ TEST(LabelTables, DefineOnceReferEarlierAndCompareExactly) {
 TEST(LabelTables, RefuseThe129thNameAndThe129thJump) {
   AssemblyTables tables("t.txt");
   for (int i = 0; i < 128; ++i) {
-    EXPECT_EQ(tables.FindOrAddLabel("L" + std::to_string(i)), i);
+    EXPECT_EQ(tables.FindOrAddLabel("L" + std::to_string(i), 1), i);
     tables.AddLabelFixup(i + 1);
   }
-  EXPECT_EQ(tables.FindOrAddLabel("L5"), 5);
-  EXPECT_EQ(test::ThrownBy([&] { tables.FindOrAddLabel("L128"); }).message,
+  EXPECT_EQ(tables.FindOrAddLabel("L5", 1), 5);
+  EXPECT_EQ(test::ThrownBy([&] { tables.FindOrAddLabel("L128", 1); }).message,
             "t.txt\r\nラベルが128個を越えています");
   EXPECT_EQ(test::ThrownBy([&] { tables.AddLabelFixup(200); }).message,
             "t.txt\r\nジャンプ命令が128個を越えています");
   EXPECT_EQ(tables.LabelFixupCount(), 128);
   tables.Reset();
   EXPECT_EQ(tables.LabelFixupCount(), 0);
-  EXPECT_EQ(tables.FindOrAddLabel("L128"), 0);
+  EXPECT_EQ(tables.FindOrAddLabel("L128", 1), 0);
 }
 
 }  // namespace
