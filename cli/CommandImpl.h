@@ -30,6 +30,8 @@ struct UsageError {
 // Prints the file an action wrote and, when it went through, its notice; a refusal ends
 // the command (exit status 1).
 void Show(const Outcome& outcome, std::ostream& out);
+// The same, after the outcome's warnings on err.
+void Show(const Outcome& outcome, std::ostream& out, std::ostream& err);
 // Loads NSF for one of the actions the window offers only while a track is listed: an NSF
 // without one is refused as the window's disabled buttons refuse it.
 void OpenNsfWithTracks(const std::string& path, std::ostream& out);
@@ -40,7 +42,8 @@ void Tracks(const Args& args, std::ostream& out);
 void ModDefs(const Args& args, std::ostream& out);
 // Warnings go to err; the command goes on after them unless noOverwrite.
 void Write(const Args& args, bool noOverwrite, std::ostream& out, std::ostream& err);
-void Build(const Args& args, std::ostream& out);
+// Warnings go to err, as for Write.
+void Build(const Args& args, std::ostream& out, std::ostream& err);
 void Rom(const Args& args, std::ostream& out);
 void Decode(const Args& args, std::ostream& out);
 void Export(const Args& args, std::ostream& out);

@@ -114,7 +114,9 @@ const std::vector<Command>& Commands() {
         {"LISTFILE", "a list file as the export writes it"},
         {"OUT", "the NSF file to write (replaced without asking)"}},
        {},
-       OutOnly<Build>},
+       [](const Args& args, const Options&, std::ostream& out, std::ostream& err) {
+         Build(args, out, err);
+       }},
       {"rom",
        "Copy the sound data of NSF into ROM and save the result as OUT.",
        {kNsf,
@@ -285,6 +287,11 @@ void Show(const Outcome& outcome, std::ostream& out) {
   if (!outcome.written.empty()) out << outcome.written << "\n";
   if (outcome.Refused()) throw Refusal{outcome.refusal};
   if (!outcome.notice.empty()) out << outcome.notice << "\n";
+}
+
+void Show(const Outcome& outcome, std::ostream& out, std::ostream& err) {
+  for (const Message& warning : outcome.warnings) err << TerminalText(warning);
+  Show(outcome, out);
 }
 
 void OpenNsfWithTracks(const std::string& path, std::ostream& out) {

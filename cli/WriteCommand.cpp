@@ -21,7 +21,7 @@ constexpr const char* kNotWritten = "書き込みを取りやめました(--no-o
 void Write(const Args& args, bool noOverwrite, std::ostream& out, std::ostream& err) {
   OpenNsfWithTracks(args[0], out);
   const PreparedTrackWrite prepared = PrepareTrackWrite(args[1], args[2]);
-  Show(prepared.outcome, out);
+  Show(prepared.outcome, out, err);
   if (!prepared.warning.empty()) {
     if (noOverwrite) throw Refusal{Plain(std::string(kNotWritten) + "\r\n" + prepared.warning)};
     err << TerminalText(Plain(prepared.warning));

@@ -59,4 +59,10 @@ std::string FolderIndex::Find(const std::string& path) {
   return slash == std::string::npos ? match->second.first : folder + match->second.first;
 }
 
+std::optional<std::string> FolderIndex::FindExisting(const std::string& path) {
+  std::string found = Find(path);
+  if (!Exists(found)) return std::nullopt;
+  return found;
+}
+
 }  // namespace veltrano

@@ -3,6 +3,7 @@
 // opens many listed names in one folder reads that folder once, not once per name.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -15,6 +16,8 @@ class FolderIndex {
   // the path itself when there is none. A folder is read at its first such lookup; after
   // that its names answer without asking the system again.
   std::string Find(const std::string& path);
+  // As Find, but nothing when neither the path nor an entry of its name is there.
+  std::optional<std::string> FindExisting(const std::string& path);
 
  private:
   struct Spellings {

@@ -1,5 +1,8 @@
 #include "disk/Paths.h"
 
+#include <limits.h>
+#include <unistd.h>
+
 #include "sound/Errors.h"
 
 namespace veltrano {
@@ -33,6 +36,14 @@ std::string FolderOf(const std::string& path) {
 std::string NameOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string AbsolutePathOf(const std::string& path) {
+  if (!path.empty() && path.front() == '/') return path;
+  const std::string relative = path.rfind("./", 0) == 0 ? path.substr(2) : path;
+  char folder[PATH_MAX];
+  if (::getcwd(folder, sizeof folder) == nullptr) return relative;
+  return JoinPath(folder, relative);
 }
 
 }  // namespace veltrano

@@ -16,5 +16,8 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 std::string FolderOf(const std::string& path);
 // The name part of a path: everything behind the last "/".
 std::string NameOf(const std::string& path);
+// The path as it reads from anywhere: a relative one after the current folder (when that
+// can be told), without a leading "./".
+std::string AbsolutePathOf(const std::string& path);
 
 }  // namespace veltrano

@@ -8,6 +8,12 @@ inline constexpr const char* kMsgDone = "完了";
 inline constexpr const char* kMsgInvalidAddress = "アドレスが不正です";
 inline constexpr const char* kMsgTooManyTracks = "トラック数が255を越えています";
 inline constexpr const char* kMsgNoTrackList = "正しいリストファイルが読み込まれていません";
+// About one line of a list file: skipped, a name left empty, a name found nowhere (the
+// name and the places tried follow).
+inline constexpr const char* kMsgSkippedListLine =
+    "moddef=でもtrackXX=でもない行のため読み飛ばしました";
+inline constexpr const char* kMsgEmptyListedName = "ファイル名が空です";
+inline constexpr const char* kMsgListedFileMissing = "ファイルが見つかりません: ";
 inline constexpr const char* kMsgInvalidTrackFile = "不正なトラックファイルです";
 // A track text file whose first line names no kind; shown after the file name.
 inline constexpr const char* kMsgNoTrackHeader = "1行目が#music・#se・#nullのいずれでもありません";

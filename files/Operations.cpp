@@ -98,6 +98,7 @@ PreparedTrackWrite PrepareTrackWrite(const std::string& addressText, const std::
   const OverwriteWarning warning = CheckOverwrite(
       image, address, static_cast<int>(prepared.track.bytes.size()), ListedTrackAt(image, address));
   if (!warning.empty()) prepared.warning = OverwriteWarningText(warning);
+  prepared.outcome.warnings = prepared.track.warnings;
   return prepared;
 }
 
@@ -121,13 +122,15 @@ TrackListOutcome OpenTrackList(const std::string& path) {
   TrackListOutcome result{ReadTrackList(path), {}};
   if (result.list.trackFiles.size() > static_cast<size_t>(kMaxTracks))
     result.outcome = Refused(TrackListMessage(result.list, kMsgTooManyTracks));
+  result.outcome.warnings = TrackListWarnings(result.list);
   return result;
 }
 
 Outcome BuildFromList(const TrackList& list) {
-  if (!IsUsableTrackList(list)) return Refused(TrackListMessage(list, kMsgNoTrackList));
-  BuildNsf(list);
-  return {};
+  if (!IsUsableTrackList(list)) return Refused(UnusableTrackListMessage(list));
+  Outcome outcome;
+  outcome.warnings = BuildNsf(list);
+  return outcome;
 }
 
 Outcome SaveBuiltNsfAs(const std::string& path) {

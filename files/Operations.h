@@ -21,6 +21,8 @@ struct Outcome {
   std::string written;
   // What a plain message box says when the action went through (the export's "完了").
   std::string notice;
+  // What went through as asked but may not be what was meant, each about its place.
+  Warnings warnings;
 
   bool Refused() const { return !refusal.empty(); }
 };
@@ -67,6 +69,7 @@ struct AssembledTrack {
   // Where the bytes go: address - 0x8000.
   int offset = 0;
   Bytes bytes;
+  Warnings warnings;  // about the text, each with its file and line
 };
 
 // Whether the text (hex digits without "$") is an address a track can be written at.
@@ -88,13 +91,15 @@ Outcome SaveBytesAs(const std::string& path, const Bytes& bytes);
 // Saves the loaded NSF, with every track written so far, as path.
 Outcome SaveNsfAs(const std::string& path);
 
-// Reads a list file; a list of more than 255 tracks is refused (its count still given).
+// Reads a list file; a list of more than 255 tracks is refused (its count still given). The
+// lines the reader skipped are warned about.
 struct TrackListOutcome {
   TrackList list;
   Outcome outcome;
 };
 TrackListOutcome OpenTrackList(const std::string& path);
-// Builds a new NSF from the list, on the loaded NSF as the base.
+// Builds a new NSF from the list, on the loaded NSF as the base; warns about words of the
+// tracks' text that are more than a byte.
 Outcome BuildFromList(const TrackList& list);
 Outcome SaveBuiltNsfAs(const std::string& path);
 

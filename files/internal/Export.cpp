@@ -57,7 +57,8 @@ bool ExportAllTracks(const std::string& folder) {
   const std::vector<int> addresses = ScanTrackTable(image);
   const int tracks = std::min(loaded.ListedCount(), static_cast<int>(addresses.size()));
   CheckListablePath(modDefFile);
-  ListFile list{modDefFile, {}};
+  ListFile list;
+  list.modDefFile = modDefFile;
   for (int i = 0; i < tracks; ++i) {
     const std::string listed =
         JoinPath(folder, TrackBaseName(i)) + InfoOf(GetTrackKind(image, i)).listSuffix;

@@ -30,12 +30,15 @@ BuildWork& TheBuildWork() {
   return work;
 }
 
-// Assembles one track at pos and places it in the image; returns its length.
-int PlaceTrack(Bytes& image, int d, int pos, const std::string& listedName, FolderIndex& folders) {
-  const std::string fileName = folders.Find(listedName);
+// Assembles track d of the list at pos and places it in the image; returns its length.
+int PlaceTrack(Bytes& image, const TrackList& list, int d, int pos, FolderIndex& folders,
+               Warnings& warnings) {
+  const size_t index = static_cast<size_t>(d);
+  const std::string fileName =
+      FindListedFile(list, list.trackFiles[index], TrackLineOf(list, index), folders);
   WriteTrackAddress(image, d, pos + kSoundBase);
   auto& workBuffer = TheBuildWork().buffer;
-  const int length = EncodeTrack(fileName, pos, workBuffer);
+  const int length = EncodeTrack(fileName, pos, workBuffer, &warnings);
   const long end = static_cast<long>(pos) + length;
   if (end > static_cast<long>(image.size()) - kNsfHeaderSize || end > kSoundWindowSize)
     throw Exception(AtFile(fileName, kMsgSizeOver));
@@ -49,8 +52,8 @@ int PlaceTrack(Bytes& image, int d, int pos, const std::string& listedName, Fold
 
 }  // namespace
 
-void BuildNsf(const TrackList& list) {
-  if (!IsUsableTrackList(list)) throw Exception(TrackListMessage(list, kMsgNoTrackList));
+Warnings BuildNsf(const TrackList& list) {
+  if (!IsUsableTrackList(list)) throw Exception(UnusableTrackListMessage(list));
   Bytes& image = TheLoadedNsf().buildImage;
   const int count = static_cast<int>(list.trackFiles.size());
   const int tableAddress = TrackTableEndAddress(count);
@@ -62,14 +65,16 @@ void BuildNsf(const TrackList& list) {
   WriteModDefTableAddress(image, tableAddress);
   // Each folder of the list is read once, however many of its names need the lookup.
   FolderIndex folders;
-  const std::string modDefFile = folders.Find(list.modDefFile);
+  const std::string modDefFile = FindListedFile(list, list.modDefFile, list.modDefLine, folders);
   int pos = tableAddress - kSoundBase;
   // The definitions, like the tracks, must stay inside the window $8000-$FFFF.
   const ByteSpan data = WritableSoundData(image);
   pos +=
       EncodeModDefs(modDefFile, pos, data.first(std::min<size_t>(data.size(), kSoundWindowSize)));
-  for (int d = 0; d < count; ++d) pos += PlaceTrack(image, d, pos, list.trackFiles[d], folders);
+  Warnings warnings;
+  for (int d = 0; d < count; ++d) pos += PlaceTrack(image, list, d, pos, folders, warnings);
   image[kNsfSongCount.offset] = static_cast<std::uint8_t>(count);
+  return warnings;
 }
 
 void SaveBuildImage(const std::string& path) {

@@ -8,8 +8,9 @@
 namespace veltrano {
 
 // Writes the song count, the track table, the definitions and every track into
-// the build image. Throws with the message of the failing file.
-void BuildNsf(const TrackList& list);
+// the build image; returns the warnings about the tracks' text. Throws with the message of
+// the failing file.
+Warnings BuildNsf(const TrackList& list);
 void SaveBuildImage(const std::string& path);
 
 }  // namespace veltrano

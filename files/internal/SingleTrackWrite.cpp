@@ -51,10 +51,11 @@ std::string InvalidAddressText() {
 AssembledTrack AssembleTrack(const std::string& fileName, int offset) {
   const ByteSpan window = WritableWindow();
   Bytes scratch(window.begin(), window.end());
-  const int length = EncodeTrack(fileName, offset, scratch);
+  Warnings warnings;
+  const int length = EncodeTrack(fileName, offset, scratch, &warnings);
   if (length < 0) return {};
   const auto from = scratch.begin() + offset;
-  return {true, offset, Bytes(from, from + length)};
+  return {true, offset, Bytes(from, from + length), std::move(warnings)};
 }
 
 void PlaceTrack(const AssembledTrack& track) {

@@ -24,8 +24,8 @@ bool DecodeModDefs(const std::string& fileName, ConstByteSpan image) {
   return true;
 }
 
-int EncodeTrack(const std::string& fileName, int startOffset, ByteSpan buffer) {
-  return EncodeTrackLines(ReadTextLines(fileName), fileName, startOffset, buffer);
+int EncodeTrack(const std::string& fileName, int startOffset, ByteSpan buffer, Warnings* warnings) {
+  return EncodeTrackLines(ReadTextLines(fileName), fileName, startOffset, buffer, warnings);
 }
 
 int EncodeModDefs(const std::string& fileName, int startOffset, ByteSpan buffer) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "sound/Errors.h"
 #include "sound/RockmanNsfConst.h"
 #include "sound/TrackDecode.h"
 
@@ -20,7 +21,8 @@ std::string WriteDecodedTrack(const DecodedTrack& track, const std::string& base
 bool DecodeModDefs(const std::string& fileName, ConstByteSpan image);
 
 // Reads a track text file and assembles it (see EncodeTrackLines).
-int EncodeTrack(const std::string& fileName, int startOffset, ByteSpan buffer);
+int EncodeTrack(const std::string& fileName, int startOffset, ByteSpan buffer,
+                Warnings* warnings = nullptr);
 // Reads a definition file and writes its records (see EncodeModDefLines).
 int EncodeModDefs(const std::string& fileName, int startOffset, ByteSpan buffer);
 

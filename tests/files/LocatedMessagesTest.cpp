@@ -40,7 +40,7 @@ TEST(LocatedMessages, ErrorsReadingAUsersFileNameTheFileAndTheLine) {
       {{"#music", "16"}, false, "2行目", "Exception", "ジャンプ先のラベルがありません"},
       {{"#music", "16 X", "17", "17", "17", "17"},
        false,
-       "",
+       "2行目",
        "UndeclaredLabelException",
        "ラベル\"X\"は宣言されていません"},
       {{"#music", "17"},
@@ -118,7 +118,8 @@ TEST(LocatedMessages, RefusalsNameTheFileAndSayWhy) {
       {"256 tracks", [&] { return OpenTrackList(dir / "many.txt").outcome; },
        dir / "many.txt" + "\r\n258行目\r\nトラック数が255を越えています"},
       {"no moddef line", [&] { return BuildFromList(OpenTrackList(dir / "nomoddef.txt").list); },
-       dir / "nomoddef.txt" + "\r\n正しいリストファイルが読み込まれていません"},
+       dir / "nomoddef.txt" + "\r\n正しいリストファイルが読み込まれていません\r\n定義ファイルの行("
+                              "moddef=ファイル名)がありません"},
       {"small ROM",
        [&] {
          EXPECT_FALSE(OpenNsf(dir / "base.nsf").Refused());

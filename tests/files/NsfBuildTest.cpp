@@ -25,7 +25,8 @@ TrackList PrepareBuild(const TempDir& dir, size_t size, const std::vector<Lines>
   nsf.Table(0x8A45, {0x8A45}).At(0x8A45, {0x0A, 0xFF});
   nsf.Save(dir / "base.nsf");
   LoadNsf(dir / "base.nsf");
-  TrackList list{dir / "m.txt", {}};
+  TrackList list;
+  list.modDefFile = dir / "m.txt";
   WriteTextLines(list.modDefFile, definitions);
   for (size_t i = 0; i < tracks.size(); ++i) {
     list.trackFiles.push_back(dir / ("t" + std::to_string(i) + ".txt"));
@@ -78,7 +79,8 @@ TEST(BuildNsf, AMissingFileStopsTheBuildNamingIt) {
   list.trackFiles.push_back(dir / "missing_music.txt");
   const Thrown thrown = ThrownBy([&] { BuildNsf(list); });
   EXPECT_EQ(thrown.errorClass, "FileException");
-  EXPECT_EQ(thrown.message.rfind(dir / "missing_music.txt\r\n", 0), 0u) << thrown.message;
+  EXPECT_EQ(thrown.message, "ファイルが見つかりません: " + dir / "missing_music.txt" +
+                                " (探した場所: " + dir / "missing_music.txt" + ")");
 }
 
 TEST(BuildNsf, FindsTheExportedNameOfAListedSoundEffect) {

@@ -86,8 +86,10 @@ TEST(WriteTrackAt, AFailedWriteLeavesTheImageAsItWas) {
     int address;
     std::string message;  // after the track file's name
   } cases[] = {
-      // The undeclared label shows only after every byte of the track is written.
-      {{"#se", "0B", "01 00 X 00 00", "FF"}, 0x8A08, "\r\nラベル\"X\"は宣言されていません"},
+      // The undeclared label shows only after every byte of the track is written, at its use.
+      {{"#se", "0B", "01 00 X 00 00", "FF"},
+       0x8A08,
+       "\r\n3行目\r\nラベル\"X\"は宣言されていません"},
       {{"#music", "17", "17", "17", "17"}, 0x8F74, sizeOver},
       {{"#music", "17", "17", "17", "17"}, 0x8F80, sizeOver},
       {{"#se", "0A", "FF"}, 0x7FFF, sizeOver},

@@ -32,6 +32,15 @@ TEST(ReadTrackList, TakesTrackLinesByOrderAndTheLastModdefLine) {
   EXPECT_EQ(list.modDefFile, "/a/also_moddef.txt");
   EXPECT_EQ(list.trackFiles, (std::vector<std::string>{"/a/one_music.txt", "/a/two_se.txt ",
                                                        "/a/three_null.txt", "a=b"}));
+  EXPECT_EQ(list.trackLines, (std::vector<int>{2, 3, 6, 11}));
+  EXPECT_EQ(list.modDefLine, 12);
+  // Skipped as always, but no longer in silence: the comment alone is no entry.
+  EXPECT_EQ(list.unknownLines, (std::vector<int>{7, 8, 9, 10}));
+  const Warnings warnings = TrackListWarnings(list);
+  ASSERT_EQ(warnings.size(), 4u);
+  EXPECT_EQ(warnings[0].line, 7);
+  EXPECT_EQ(warnings[0].file, list.path);
+  EXPECT_EQ(warnings[0].text, "moddef=でもtrackXX=でもない行のため読み飛ばしました");
 }
 
 TEST(ReadTrackList, CountsUsableListsOf1To255Tracks) {
