@@ -1,7 +1,6 @@
 #include "disk/WholeFile.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,10 +10,15 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "disk/Paths.h"
+#include "disk/internal/Descriptor.h"
+#include "disk/internal/ExtendedAttributes.h"
+#include "disk/internal/InPlaceRewrite.h"
 #include "disk/internal/PendingTemporary.h"
+#include "disk/internal/SignalsHeld.h"
 #include "sound/Errors.h"
 
 namespace veltrano {
@@ -44,36 +48,6 @@ FileException FileError(const std::string& path, const char* what, const std::st
 
 void RefuseEmptyPath(const std::string& path) {
   if (path.empty()) throw FileException(kEmptyPath);
-}
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now, so that a failing close can be told.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
 }
 
 size_t SizeCap(InputKind kind) {
@@ -106,27 +80,99 @@ bool ClearNonBlocking(int fd) {
   return status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
 }
 
-// The file that path finally names, with what the last lstat found there.
-struct Resolved {
-  std::string target;
-  bool exists = false;
-  struct stat info {};
-};
+std::string SelfPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-// Follows symbolic links one by one without requiring that the last one exists: a dangling
-// link's target is where the save creates the file.
-Resolved FollowLinks(const std::string& path) {
-  Resolved resolved{path};
+// Whether the system follows no link that another user planted in a shared folder
+// (fs.protected_symlinks); taken as set where the setting cannot be read.
+bool LinksProtected() {
+  Descriptor fd(::open("/proc/sys/fs/protected_symlinks", O_RDONLY | O_CLOEXEC));
+  char setting = '1';
+  if (fd.get() >= 0 && ::read(fd.get(), &setting, 1) != 1) setting = '1';
+  return setting != '0';
+}
+
+// The system's rule for the link `link` that lstat described as `info`: in a sticky folder
+// everyone may write, a link is followed only when it is the process's own user's or the
+// folder owner's.
+bool FollowingRefused(const std::string& link, const struct stat& info) {
+  struct stat folder {};
+  if (::stat(FolderOf(link).c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+  return shared && info.st_uid != ::geteuid() && info.st_uid != folder.st_uid && LinksProtected();
+}
+
+// Follows symbolic links one by one to a name that is missing: a dangling link's target is
+// where the save creates the file. The kernel follows the links of a file that is there;
+// these it cannot, so its protection of shared folders is applied here.
+std::string FollowDanglingLinks(const std::string& path) {
+  std::string name = path;
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    resolved.exists = ::lstat(resolved.target.c_str(), &resolved.info) == 0;
-    if (!resolved.exists || !S_ISLNK(resolved.info.st_mode)) return resolved;
+    struct stat info {};
+    if (::lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return name;
+    if (FollowingRefused(name, info)) throw FileError(path, kCannotCreate, EACCES);
     char link[PATH_MAX];
-    const ssize_t length = ::readlink(resolved.target.c_str(), link, sizeof link - 1);
-    if (length < 0) throw FileError(path, kCannotCreate, errno);
+    const ssize_t length = ::readlink(name.c_str(), link, sizeof link - 1);
+    if (length <= 0) throw FileError(path, kCannotCreate, length < 0 ? errno : ENOENT);
     const std::string target(link, static_cast<size_t>(length));
-    resolved.target = target.front() == '/' ? target : FolderOf(resolved.target) + "/" + target;
+    name = target.front() == '/' ? target : FolderOf(name) + "/" + target;
   }
   throw FileError(path, kCannotCreate, ELOOP);
+}
+
+// The file a save writes: its name once links are followed and, where it is there, a
+// descriptor of it as a path (O_PATH) with what fstat found.
+struct Target {
+  std::string name;
+  Descriptor at;
+  struct stat info {};
+  bool Exists() const { return at.get() >= 0; }
+};
+
+bool SameFile(const std::string& name, const struct stat& info) {
+  struct stat named {};
+  return ::lstat(name.c_str(), &named) == 0 && named.st_dev == info.st_dev &&
+         named.st_ino == info.st_ino;
+}
+
+// The name of the file the kernel opened for path: path itself unless it is a link, else
+// the name the kernel reached, as /proc tells it.
+std::string NameOfOpened(const std::string& path, const Target& target) {
+  struct stat named {};
+  if (::lstat(path.c_str(), &named) == 0 && !S_ISLNK(named.st_mode)) return path;
+  char link[PATH_MAX];
+  const ssize_t length = ::readlink(SelfPath(target.at.get()).c_str(), link, sizeof link - 1);
+  if (length > 0 && link[0] == '/') {
+    const std::string name(link, static_cast<size_t>(length));
+    if (SameFile(name, target.info)) return name;
+  }
+  // No /proc, or the file was renamed meanwhile.
+  return FollowDanglingLinks(path);
+}
+
+// Opens path as a path, the kernel following its links (and refusing those its protection
+// of shared folders refuses), to see what is there before anything is opened for writing.
+Target Locate(const std::string& path) {
+  Target target{path, Descriptor(::open(path.c_str(), O_PATH | O_CLOEXEC)), {}};
+  if (!target.Exists()) {
+    if (errno != ENOENT) throw FileError(path, kCannotCreate, errno);
+    target.name = FollowDanglingLinks(path);
+    return target;
+  }
+  if (::fstat(target.at.get(), &target.info) != 0) throw FileError(path, kCannotCreate, errno);
+  if (S_ISREG(target.info.st_mode)) target.name = NameOfOpened(path, target);
+  return target;
+}
+
+// The located file opened for writing, which asks the system what `>` would ask it: through
+// /proc, so that it is the same file, or by path where /proc is missing.
+int OpenForWriting(const Target& target, const std::string& path) {
+  const int fd = OpenWithoutBlocking(SelfPath(target.at.get()), O_WRONLY);
+  const int error = errno;
+  if (fd >= 0 || error != ENOENT || ::access("/proc/self/fd", F_OK) == 0) {
+    errno = error;
+    return fd;
+  }
+  return OpenWithoutBlocking(path, O_WRONLY);
 }
 
 mode_t CurrentUmask() {
@@ -135,45 +181,10 @@ mode_t CurrentUmask() {
   return mask;
 }
 
-// Blocks the signals that end a save for the lifetime of the object: an in-place rewrite
-// runs to its end, and the signal arrives after it.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
-    ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
-  }
-  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t previous_;
-};
-
-void SyncFolder(const std::string& folder, const std::string& path) {
+// Some file systems cannot sync a folder (EINVAL); their renames are as durable as they get.
+bool SyncFolder(const std::string& folder) {
   Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  // Some file systems cannot sync a folder (EINVAL); their renames are as durable as they get.
-  if (fd.get() < 0 || (::fsync(fd.get()) != 0 && errno != EINVAL))
-    throw FileError(path, kCannotWrite, errno);
-}
-
-// A file with several names: the same inode is rewritten, after the new content is complete
-// in memory. Space is reserved first where the file system can, so that a full disk is found
-// before the first old byte is overwritten.
-void RewriteInPlace(int fd, const std::string& path, std::string_view bytes,
-                    Durability durability) {
-  if (!bytes.empty() &&
-      ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
-      errno != EOPNOTSUPP && errno != ENOSYS)
-    throw FileError(path, kCannotWrite, errno);
-  const SignalsHeld held;
-  if (::lseek(fd, 0, SEEK_SET) != 0 || !WriteAll(fd, bytes) ||
-      ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 ||
-      (durability == Durability::Immediate && ::fsync(fd) != 0))
-    throw FileError(path, kCannotWrite, errno);
+  return fd.get() >= 0 && (::fsync(fd.get()) == 0 || errno == EINVAL);
 }
 
 // A temporary copy that is not named after its target: this, then six random characters (as
@@ -192,19 +203,54 @@ std::string RandomTemporaryName(const std::string& folder) {
 
 // What the new file takes over from the one it replaces.
 struct Keep {
-  bool replaces;
-  struct stat old;
+  bool replaces = false;
+  struct stat old {};
+  ExtendedAttributes attributes;
 };
 
-void KeepOwnerAndMode(int fd, const Keep& keep) {
-  if (!keep.replaces) return;
-  // Only a privileged process can give a file away; the group alone may still be kept.
-  if (::fchown(fd, keep.old.st_uid, keep.old.st_gid) != 0)
-    static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), keep.old.st_gid));
+// Why a replacement stopped, for the message. `refused`: the system would not let the copy
+// carry what the old file carries or take its place (the process is not the owner, a
+// foreign file in a sticky folder, a folder the user may not write, an attribute that
+// cannot be set); a rewrite in place keeps all then.
+struct Failure {
+  const char* what;
+  int error;
+  bool refused;
+};
+
+// The failure of a step that a lack of rights can stop, as errno tells it.
+Failure Refusal(const char* what) {
+  const int error = errno;
+  return {what, error, error == EPERM || error == EACCES || error == ENOTSUP};
 }
 
 mode_t ModeOf(const Keep& keep) {
   return keep.replaces ? (keep.old.st_mode & 07777) : (0666 & ~CurrentUmask());
+}
+
+// Everything Keep asks for is on fd: writing may drop set-id bits, and the system may
+// take an attribute other than it was given.
+bool Kept(int fd, const Keep& keep) {
+  struct stat now {};
+  ExtendedAttributes attributes;
+  return ::fstat(fd, &now) == 0 && now.st_uid == keep.old.st_uid && now.st_gid == keep.old.st_gid &&
+         (now.st_mode & 07777) == (keep.old.st_mode & 07777) && ReadAttributes(fd, &attributes) &&
+         attributes == keep.attributes;
+}
+
+// Fills the open temporary file: owner first (a change of owner clears set-id bits), then
+// the mode, then the attributes (the ACL sets the group bits of the mode), then the bytes.
+std::optional<Failure> FillTemporary(int fd, std::string_view bytes, const Keep& keep,
+                                     Durability durability) {
+  if (keep.replaces && ::fchown(fd, keep.old.st_uid, keep.old.st_gid) != 0)
+    return Refusal(kCannotCreate);
+  if (::fchmod(fd, ModeOf(keep)) != 0) return Refusal(kCannotCreate);
+  if (keep.replaces && !WriteAttributes(fd, keep.attributes)) return Refusal(kCannotCreate);
+  if (!WriteAll(fd, bytes)) return Failure{kCannotWrite, errno, false};
+  if (keep.replaces && !Kept(fd, keep)) return Failure{kCannotCreate, EPERM, true};
+  if (durability == Durability::Immediate && ::fsync(fd) != 0)
+    return Failure{kCannotWrite, errno, false};
+  return std::nullopt;
 }
 
 // The bytes written, and flushed to disk where the save is to be durable at once.
@@ -212,20 +258,9 @@ bool WriteDurably(int fd, std::string_view bytes, Durability durability) {
   return WriteAll(fd, bytes) && (durability == Durability::Deferred || ::fsync(fd) == 0);
 }
 
-// Fills the open temporary file; false with errno set on failure.
-bool FillTemporary(int fd, std::string_view bytes, const Keep& keep, Durability durability,
-                   const char** what) {
-  KeepOwnerAndMode(fd, keep);
-  *what = kCannotCreate;
-  if (::fchmod(fd, ModeOf(keep)) != 0) return false;
-  *what = kCannotWrite;
-  return WriteDurably(fd, bytes, durability);
-}
-
 // Gives the unnamed file fd (O_TMPFILE) the name `name`; false with errno set.
 bool LinkUnnamed(int fd, const std::string& name) {
-  const std::string procPath = "/proc/self/fd/" + std::to_string(fd);
-  return ::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  return ::linkat(AT_FDCWD, SelfPath(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 // The name a replacing save gives its complete copy for the instant before the rename: one
@@ -249,6 +284,11 @@ void RemoveIfAbandoned(const std::string& name) {
     ::unlink(name.c_str());
 }
 
+// Every save of a regular file cleans up after a save of it that SIGKILL ended.
+void RemoveLeftover(const std::string& target) {
+  if (const std::string own = OwnTemporaryName(target); !own.empty()) RemoveIfAbandoned(own);
+}
+
 // Names the complete unnamed file fd (O_TMPFILE), locked, for the rename over target: under
 // the target's own temporary name, or a random one while another save holds that. Returns
 // the name, or "" where a missing /proc does not allow it (nothing was left then).
@@ -270,21 +310,24 @@ std::string NameUnnamed(int fd, const std::string& target) {
   return "";
 }
 
-std::string WriteNamed(const std::string& folder, const std::string& path, std::string_view bytes,
-                       const Keep& keep, Durability durability,
-                       std::unique_ptr<PendingTemporary>& pending) {
+// Fills a named temporary file in folder and returns its name, or "" with *failure set
+// (nothing is left then).
+std::string WriteNamed(const std::string& folder, std::string_view bytes, const Keep& keep,
+                       Durability durability, std::unique_ptr<PendingTemporary>& pending,
+                       std::optional<Failure>* failure) {
   std::string name = folder + kRandomTemporaryPrefix + "XXXXXX";
   const SignalsHeld held;  // no signal between the creation and the registration
   Descriptor fd(::mkstemp(name.data()));
-  if (fd.get() < 0) throw FileError(path, kCannotCreate, errno);
-  pending = std::make_unique<PendingTemporary>(name);
-  const char* what = kCannotWrite;
-  if (!FillTemporary(fd.get(), bytes, keep, durability, &what) || !fd.Close()) {
-    const int error = errno;
-    ::unlink(name.c_str());
-    throw FileError(path, what, error);
+  if (fd.get() < 0) {
+    *failure = Refusal(kCannotCreate);
+    return "";
   }
-  return name;
+  pending = std::make_unique<PendingTemporary>(name);
+  *failure = FillTemporary(fd.get(), bytes, keep, durability);
+  if (!*failure && !fd.Close()) *failure = Failure{kCannotWrite, errno, false};
+  if (!*failure) return name;
+  ::unlink(name.c_str());
+  return "";
 }
 
 // A file that is not there yet is written unnamed and then linked under its name: it
@@ -301,48 +344,61 @@ bool CreateWhole(const std::string& target, const std::string& path, std::string
     if (errno == EEXIST || errno == ENOENT) return false;
     throw FileError(path, kCannotCreate, errno);
   }
-  if (durability == Durability::Immediate) SyncFolder(folder, path);
+  if (durability == Durability::Immediate && !SyncFolder(folder))
+    throw FileError(path, kCannotWrite, errno);
   return true;
 }
 
-void RenameOver(const std::string& temp, const std::string& target, const std::string& path) {
-  if (::rename(temp.c_str(), target.c_str()) == 0) return;
-  const int error = errno;
+std::optional<Failure> RenameOver(const std::string& temp, const std::string& target) {
+  if (::rename(temp.c_str(), target.c_str()) == 0) return std::nullopt;
+  const Failure failure = Refusal(kCannotCreate);
   ::unlink(temp.c_str());
-  throw FileError(path, kCannotCreate, error);
+  return failure;
 }
 
 // An unnamed file gets a name only once complete, and from then until the rename signals
 // wait: only SIGKILL can leave the name behind (see OwnTemporaryName). The file stays open
 // until the rename, its lock marking it as in progress. False where the file system or a
-// missing /proc allows no unnamed file (nothing was left then).
-bool ReplaceViaUnnamed(const std::string& folder, const std::string& target,
-                       const std::string& path, std::string_view bytes, const Keep& keep,
-                       Durability durability) {
+// missing /proc allows no unnamed file (nothing was left then); else *failure tells how the
+// replacement ended.
+bool ReplaceViaUnnamed(const std::string& folder, const std::string& target, std::string_view bytes,
+                       const Keep& keep, Durability durability, std::optional<Failure>* failure) {
   Descriptor unnamed(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
   if (unnamed.get() < 0) return false;
-  const char* what = kCannotWrite;
-  if (!FillTemporary(unnamed.get(), bytes, keep, durability, &what))
-    throw FileError(path, what, errno);
+  *failure = FillTemporary(unnamed.get(), bytes, keep, durability);
+  if (*failure) return true;
   const SignalsHeld held;
   const std::string temp = NameUnnamed(unnamed.get(), target);
   if (temp.empty()) return false;
-  RenameOver(temp, target, path);
+  *failure = RenameOver(temp, target);
   return true;
 }
 
-void ReplaceViaTemporary(const std::string& target, const std::string& path, std::string_view bytes,
-                         const Keep& keep, Durability durability) {
+std::optional<Failure> ReplaceViaNamed(const std::string& folder, const std::string& target,
+                                       std::string_view bytes, const Keep& keep,
+                                       Durability durability) {
+  std::unique_ptr<PendingTemporary> pending;
+  std::optional<Failure> failure;
+  const std::string temp = WriteNamed(folder, bytes, keep, durability, pending, &failure);
+  if (temp.empty()) return failure;
+  // The handler must not remove the name once the rename has freed it for another save.
+  const SignalsHeld held;
+  failure = RenameOver(temp, target);
+  pending.reset();
+  return failure;
+}
+
+// A complete copy in the target's folder is renamed over the target: nothing of the old file
+// is touched until the copy carries everything Keep asks for.
+std::optional<Failure> ReplaceViaTemporary(const std::string& target, std::string_view bytes,
+                                           const Keep& keep, Durability durability) {
   const std::string folder = FolderOf(target);
-  if (!ReplaceViaUnnamed(folder, target, path, bytes, keep, durability)) {
-    std::unique_ptr<PendingTemporary> pending;
-    const std::string temp = WriteNamed(folder, path, bytes, keep, durability, pending);
-    // The handler must not remove the name once the rename has freed it for another save.
-    const SignalsHeld held;
-    RenameOver(temp, target, path);
-    pending.reset();
-  }
-  if (durability == Durability::Immediate) SyncFolder(folder, path);
+  std::optional<Failure> failure;
+  if (!ReplaceViaUnnamed(folder, target, bytes, keep, durability, &failure))
+    failure = ReplaceViaNamed(folder, target, bytes, keep, durability);
+  if (!failure && durability == Durability::Immediate && !SyncFolder(folder))
+    failure = Failure{kCannotWrite, errno, false};
+  return failure;
 }
 
 // The reason an existing file cannot be opened for writing, worded as for a file that is
@@ -355,6 +411,38 @@ const char* OpenFailure(int error) {
     case ETXTBSY: return kCannotWrite;
     default: return kCannotCreate;
   }
+}
+
+// A device, FIFO or pipe takes the bytes as they come.
+void WriteThrough(int fd, const std::string& path, std::string_view bytes) {
+  if (!ClearNonBlocking(fd) || !WriteAll(fd, bytes)) throw FileError(path, kCannotWrite, errno);
+}
+
+// Replaces the regular file where the copy can keep its owner, group, mode and attributes;
+// where it cannot, or the file has several names that must stay one file, rewrites it in
+// place. The choice is made before the old file is touched.
+void SaveOverRegular(int fd, const Target& target, const std::string& path, std::string_view bytes,
+                     Durability durability) {
+  RemoveLeftover(target.name);
+  Keep keep{true, {}, {}};
+  if (::fstat(fd, &keep.old) != 0) throw FileError(path, kCannotWrite, errno);
+  if (keep.old.st_nlink == 1 && ReadAttributes(fd, &keep.attributes)) {
+    const std::optional<Failure> failure =
+        ReplaceViaTemporary(target.name, bytes, keep, durability);
+    if (!failure) return;
+    if (!failure->refused) throw FileError(path, failure->what, failure->error);
+  }
+  if (const int error = RewriteInPlace(fd, target.name, bytes))
+    throw FileError(path, kCannotWrite, error);
+}
+
+void SaveOver(const Target& target, const std::string& path, std::string_view bytes,
+              Durability durability) {
+  if (S_ISDIR(target.info.st_mode)) throw FileError(path, kCannotCreate, EISDIR);
+  Descriptor existing(OpenForWriting(target, path));
+  if (existing.get() < 0) throw FileError(path, OpenFailure(errno), errno);
+  if (!S_ISREG(target.info.st_mode)) return WriteThrough(existing.get(), path, bytes);
+  SaveOverRegular(existing.get(), target, path, bytes, durability);
 }
 
 }  // namespace
@@ -409,25 +497,16 @@ DeferredDurability::~DeferredDurability() { ThreadDurability() = previous_; }
 
 void WriteFileReplacing(const std::string& path, std::string_view bytes, Durability durability) {
   RefuseEmptyPath(path);
-  const Resolved resolved = FollowLinks(path);
-  const std::string& target = resolved.target;
-  if (resolved.exists && S_ISDIR(resolved.info.st_mode))
-    throw FileError(path, kCannotCreate, EISDIR);
-  if (!resolved.exists && CreateWhole(target, path, bytes, durability)) return;
-  // Opening the existing file for writing asks the system what `>` would ask it.
-  Descriptor existing(OpenWithoutBlocking(target, O_WRONLY));
-  if (existing.get() < 0 && errno != ENOENT) throw FileError(path, OpenFailure(errno), errno);
-  Keep keep{existing.get() >= 0, {}};
-  if (keep.replaces && ::fstat(existing.get(), &keep.old) != 0)
-    throw FileError(path, kCannotWrite, errno);
-  if (keep.replaces && !S_ISREG(keep.old.st_mode)) {
-    if (!ClearNonBlocking(existing.get()) || !WriteAll(existing.get(), bytes))
-      throw FileError(path, kCannotWrite, errno);
-    return;
+  Target target = Locate(path);
+  if (!target.Exists()) {
+    RemoveLeftover(target.name);
+    if (CreateWhole(target.name, path, bytes, durability)) return;
+    // The name was taken meanwhile, or the file system offers no unnamed files.
+    target = Locate(path);
   }
-  if (keep.replaces && keep.old.st_nlink > 1)
-    return RewriteInPlace(existing.get(), path, bytes, durability);
-  ReplaceViaTemporary(target, path, bytes, keep, durability);
+  if (target.Exists()) return SaveOver(target, path, bytes, durability);
+  if (const auto failure = ReplaceViaTemporary(target.name, bytes, Keep{}, durability))
+    throw FileError(path, failure->what, failure->error);
 }
 
 void MakeFolderDurable(const std::string& folder) {

@@ -40,13 +40,24 @@ class DeferredDurability {
 };
 
 // Replaces the file at path as a whole. An existing file the user may not write is refused
-// with the system's reason. A new file goes to a temporary file in the target's folder that
-// is renamed over the target when complete, so that a failure or a SIGINT, SIGTERM or SIGHUP
-// leaves the old file whole and nothing behind; the replaced file's mode, owner and group
-// (where the process may set them) are kept. A file with several hard links is rewritten in
-// place so that the links stay one file: that one case is not atomic. A symbolic link keeps
-// pointing where it pointed, and the file it names is replaced or, when missing, created.
-// A device or FIFO is written in place. Throws FileException naming the path.
+// with the system's reason; one the user may write is saved with everything it carries:
+// owner, group, mode, ACL and extended attributes.
+//
+// A new file, and one whose copy can carry all that, goes to a temporary file in the
+// target's folder that is renamed over the target when complete, so that a failure or a
+// SIGINT, SIGTERM or SIGHUP leaves the old file whole and nothing behind. The copy is made
+// complete, attributes checked, before the old file is touched; where it cannot carry them
+// (the process is not the owner, a foreign file in a sticky folder, a folder the user may
+// not write, an attribute the user may not set) and for a file with several hard links,
+// which must stay one file, the file is rewritten in place instead: under an exclusive lock,
+// always durable at once, the old content kept until the new one is on disk (see
+// RewriteInPlace). That case is not atomic for readers, but never leaves a mix of saves.
+//
+// Links are followed by the system, with its protection of shared folders; a symbolic link
+// keeps pointing where it pointed, and the file it names is replaced or, when missing,
+// created. A device, FIFO or pipe (/dev/stdout too) is written through. A temporary copy
+// that a kill left beside the target is removed by the next save of that name. Throws
+// FileException naming the path.
 void WriteFileReplacing(const std::string& path, std::string_view bytes,
                         Durability durability = DefaultDurability());
 inline void WriteFileReplacing(const std::string& path, const Bytes& bytes,
