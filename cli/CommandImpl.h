@@ -47,7 +47,8 @@ void Build(const Args& args, std::ostream& out, std::ostream& err);
 void Rom(const Args& args, std::ostream& out);
 void Decode(const Args& args, std::ostream& out);
 void Export(const Args& args, std::ostream& out);
-void Render(const Args& args, std::ostream& out);
+// A warning (an image without a sound driver) goes to err.
+void Render(const Args& args, std::ostream& out, std::ostream& err);
 void Map(const Args& args, std::ostream& out);
 
 }  // namespace veltrano::cli

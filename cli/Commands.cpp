@@ -136,7 +136,9 @@ const std::vector<Command>& Commands() {
              " fade out)",
          true}},
        {},
-       OutOnly<Render>},
+       [](const Args& args, const Options&, std::ostream& out, std::ostream& err) {
+         Render(args, out, err);
+       }},
       {"map",
        "Show the ranges of the sound area each track and the definitions occupy, the free "
        "gaps and the totals.",

@@ -36,11 +36,11 @@ double SecondsArgument(const std::string& text) {
 }  // namespace
 
 // The image as loaded is what is heard: the same bytes the window's player gets.
-void Render(const Args& args, std::ostream& out) {
+void Render(const Args& args, std::ostream& out, std::ostream& err) {
   const int song = SongArgument(args[1]);
   const double seconds = args.size() > 3 ? SecondsArgument(args[3]) : kDefaultRenderSeconds;
   Show(OpenNsf(args[0]), out);
-  Show(RenderLoadedSong(song, seconds, args[2]), out);
+  Show(RenderLoadedSong(song, seconds, args[2]), out, err);
 }
 
 }  // namespace veltrano::cli

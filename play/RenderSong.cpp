@@ -6,6 +6,7 @@
 
 #include "play/PlayMessages.h"
 #include "play/RenderModule.h"
+#include "sound/NsfHeader.h"
 
 namespace veltrano {
 
@@ -46,7 +47,9 @@ Bytes RenderedWav(ConstByteSpan image, int song, double seconds) {
 }  // namespace
 
 Outcome RenderLoadedSong(int song, double seconds, const std::string& wavPath) {
-  return SaveBytesAs(wavPath, RenderedWav(LoadedImage(), song, seconds));
+  Outcome outcome = SaveBytesAs(wavPath, RenderedWav(LoadedImage(), song, seconds));
+  if (!NsfHasDriverCode(LoadedImage())) outcome.warnings.push_back(Plain(kMsgNoSoundDriver));
+  return outcome;
 }
 
 }  // namespace veltrano

@@ -10,7 +10,8 @@ namespace veltrano {
 
 // Renders song `song` of the loaded image, `seconds` long, and saves it as wavPath. The
 // renderer module comes from the program's own folder (kRenderModulePath). Throws
-// Exception when the module cannot be loaded or the render fails.
+// Exception when the module cannot be loaded or the render fails. An image without a sound
+// driver renders silence: the outcome warns so.
 Outcome RenderLoadedSong(int song, double seconds, const std::string& wavPath);
 
 }  // namespace veltrano

@@ -51,4 +51,41 @@ void PutNsfText(std::span<std::uint8_t> image, NsfHeaderField field, std::string
   std::copy(text.begin(), text.end(), FieldOf(image, field).begin());
 }
 
+int NsfWord(std::span<const std::uint8_t> image, NsfHeaderField field) {
+  assert(field.size == 2);
+  const size_t offset = static_cast<size_t>(field.offset);
+  if (image.size() < offset + 2) return 0;
+  return image[offset] | (image[offset + 1] << 8);
+}
+
+long NsfFileOffsetOfAddress(std::span<const std::uint8_t> image, int address) {
+  constexpr int kBankSize = 0x1000;
+  constexpr int kWindowStart = 0x8000;
+  if (address < kWindowStart || address > 0xFFFF || image.size() < kNsfHeaderSize) return -1;
+  const int load = NsfWord(image, kNsfLoadAddress);
+  const auto banks = image.subspan(static_cast<size_t>(kNsfBankInit.offset),
+                                   static_cast<size_t>(kNsfBankInit.size));
+  const bool banked =
+      std::any_of(banks.begin(), banks.end(), [](std::uint8_t b) { return b != 0; });
+  // Banked: the data is cut into 4 KiB banks from the load address's bank down, and slot s
+  // of the window holds bank banks[s].
+  const long data =
+      banked ? static_cast<long>(banks[static_cast<size_t>((address - kWindowStart) / kBankSize)]) *
+                       kBankSize +
+                   (address % kBankSize) - (load % kBankSize)
+             : static_cast<long>(address) - load;
+  const long offset = kNsfHeaderSize + data;
+  if (data < 0 || offset >= static_cast<long>(image.size())) return -1;
+  return offset;
+}
+
+bool NsfHasDriverCode(std::span<const std::uint8_t> image) {
+  constexpr std::uint8_t kBrk = 0x00;
+  constexpr std::uint8_t kRts = 0x60;
+  const long offset = NsfFileOffsetOfAddress(image, NsfWord(image, kNsfInitAddress));
+  if (offset < 0) return false;
+  const std::uint8_t first = image[static_cast<size_t>(offset)];
+  return first != kBrk && first != kRts;
+}
+
 }  // namespace veltrano

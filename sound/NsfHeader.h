@@ -41,4 +41,15 @@ void PutNsfWord(std::span<std::uint8_t> image, NsfHeaderField field, int value);
 // Text shorter than the field; the rest of the field is left as it is.
 void PutNsfText(std::span<std::uint8_t> image, NsfHeaderField field, std::string_view text);
 
+// A header word as the NES reads it; 0 when the image ends before it.
+int NsfWord(std::span<const std::uint8_t> image, NsfHeaderField field);
+// Where the byte the NES reads at address ($8000-$FFFF) lies in the file, with the banks the
+// header maps in at the start (4 KiB each); -1 where no byte of the file is mapped.
+long NsfFileOffsetOfAddress(std::span<const std::uint8_t> image, int address);
+// Whether the init routine, where a driver starts every song, has code to run: one that is
+// not in the file, or that starts with RTS or BRK (the sample without a driver returns at
+// once), makes no sound whatever the tracks hold. (A play routine may be a bare RTS: a
+// test tone set up by init plays on without it.)
+bool NsfHasDriverCode(std::span<const std::uint8_t> image);
+
 }  // namespace veltrano

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "generators/TestNsf.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "support/Told.h"
@@ -40,6 +41,22 @@ TEST(CliRender, WritesTheSongAsAWavOfTheLengthAsked) {
     const auto left = test::Channel(wave.samples, 0, 2205, 6615);  // 0.05 to 0.15 s
     EXPECT_NEAR(test::CrossingHz(left, 44100), test::SquareHz(c.period), 30) << c.frames;
   }
+}
+
+// The image without a driver (the sample's own) renders its silence, and says why.
+TEST(CliRender, WarnsThatAnImageWithoutADriverRendersSilence) {
+  TempDir dir;
+  test::ToneBySong({0xFD}).Save(dir / "x.nsf");
+  std::string image = test::ReadFileText(dir / "x.nsf");
+  image[0x0A] = image[0x0C];  // init where play is: a bare RTS
+  image[0x0B] = image[0x0D];
+  test::WriteFileText(dir / "x.nsf", image);
+  const auto run = RunCli({"render", dir / "x.nsf", "1", dir / "out.wav", "0.5"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, dir / "out.wav\n");
+  EXPECT_EQ(run.err,
+            "veltrano-cli: このNSFにはサウンドドライバがないため、再生しても音が出ません\n");
+  EXPECT_EQ(test::ReadWav(dir / "out.wav").Frames(), 22050u);
 }
 
 TEST(CliRender, AWrongSongOrLengthWritesNothing) {

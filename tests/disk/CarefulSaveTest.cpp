@@ -115,8 +115,8 @@ std::string AclGivingNobodyWrite() {
   const struct {
     uint16_t tag, permissions;
     uint32_t id;
-  } entries[] = {{0x01, 6, kNoId}, {0x02, 6, kNobody}, {0x04, 4, kNoId},
-                 {0x10, 6, kNoId}, {0x20, 0, kNoId}};
+  } entries[] = {
+      {0x01, 6, kNoId}, {0x02, 6, kNobody}, {0x04, 4, kNoId}, {0x10, 6, kNoId}, {0x20, 0, kNoId}};
   put(2, 4);
   for (const auto& e : entries) {
     put(e.tag, 2);
@@ -234,8 +234,8 @@ TEST(CarefulSave, AFileTheUserMayWriteIsSavedKeepingItsOwner) {
       {"a writable file in a read-only folder", 0555, kRoot, 0666, nullptr, kNobody, true},
       {"an own file in a read-only folder", 0555, kNobody, 0644, nullptr, kNobody, true},
       {"an own file in a sticky folder", 01777, kNobody, 0600, nullptr, kNobody, false},
-      {"an own file with an attribute the user cannot set", 0777, kNobody, 0644, security,
-       kNobody, true},
+      {"an own file with an attribute the user cannot set", 0777, kNobody, 0644, security, kNobody,
+       true},
   };
   for (const Situation& s : situations) {
     if (s.extra && !attributes) continue;
