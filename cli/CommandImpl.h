@@ -37,16 +37,17 @@ void Show(const Outcome& outcome, std::ostream& out, std::ostream& err);
 void OpenNsfWithTracks(const std::string& path, std::ostream& out);
 
 // One function per command; operands as counted by the dispatcher's table, the options
-// the command takes as flags.
+// the command takes as flags. Those given err tell there what they did as asked but the
+// user should know (a warning, an earlier file kept as NAME~).
 void Tracks(const Args& args, std::ostream& out);
-void ModDefs(const Args& args, std::ostream& out);
+void ModDefs(const Args& args, std::ostream& out, std::ostream& err);
 // Warnings go to err; the command goes on after them unless noOverwrite.
 void Write(const Args& args, bool noOverwrite, std::ostream& out, std::ostream& err);
 // Warnings go to err, as for Write.
 void Build(const Args& args, std::ostream& out, std::ostream& err);
 void Rom(const Args& args, std::ostream& out);
-void Decode(const Args& args, std::ostream& out);
-void Export(const Args& args, std::ostream& out);
+void Decode(const Args& args, std::ostream& out, std::ostream& err);
+void Export(const Args& args, std::ostream& out, std::ostream& err);
 // A warning (an image without a sound driver) goes to err.
 void Render(const Args& args, std::ostream& out, std::ostream& err);
 void Map(const Args& args, std::ostream& out);

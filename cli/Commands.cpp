@@ -55,6 +55,12 @@ void OutOnly(const Args& args, const Options&, std::ostream& out, std::ostream&)
   Run(args, out);
 }
 
+// A command that takes no option and tells its warnings on err.
+template <void (*Run)(const Args&, std::ostream&, std::ostream&)>
+void OutAndErr(const Args& args, const Options&, std::ostream& out, std::ostream& err) {
+  Run(args, out, err);
+}
+
 constexpr const char* kNoOverwrite = "--no-overwrite";
 const Operand kNsf = {"NSF", "an NSF file of Rockman 3-6"};
 
@@ -83,19 +89,19 @@ const std::vector<Command>& Commands() {
         {"INDEX", "the track number: decimal, or hex with 0x; from 0, below the listed count"},
         {"DIR", "the folder to write into (default: the current folder)", true}},
        {},
-       OutOnly<Decode>},
+       OutAndErr<Decode>},
       {"moddefs",
        "Write the modulation definitions of NSF as a text file; print the path written.",
        {kNsf,
         {"FILE", "the file to write (default: NSF's path with _moddef.txt for its extension)",
          true}},
        {},
-       OutOnly<ModDefs>},
+       OutAndErr<ModDefs>},
       {"export",
        "Write every track, the definitions and the list file of NSF into DIR.",
        {kNsf, {"DIR", "the folder to write into; it must exist"}},
        {},
-       OutOnly<Export>},
+       OutAndErr<Export>},
       {"write",
        "Assemble TRACKFILE into NSF at ADDRESS and save the whole image as OUT.",
        {kNsf,
@@ -114,9 +120,7 @@ const std::vector<Command>& Commands() {
         {"LISTFILE", "a list file as the export writes it"},
         {"OUT", "the NSF file to write (replaced without asking)"}},
        {},
-       [](const Args& args, const Options&, std::ostream& out, std::ostream& err) {
-         Build(args, out, err);
-       }},
+       OutAndErr<Build>},
       {"rom",
        "Copy the sound data of NSF into ROM and save the result as OUT.",
        {kNsf,
@@ -136,9 +140,7 @@ const std::vector<Command>& Commands() {
              " fade out)",
          true}},
        {},
-       [](const Args& args, const Options&, std::ostream& out, std::ostream& err) {
-         Render(args, out, err);
-       }},
+       OutAndErr<Render>},
       {"map",
        "Show the ranges of the sound area each track and the definitions occupy, the free "
        "gaps and the totals.",

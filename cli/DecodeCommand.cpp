@@ -25,11 +25,11 @@ int TrackIndex(const std::string& text) {
 
 }  // namespace
 
-void Decode(const Args& args, std::ostream& out) {
+void Decode(const Args& args, std::ostream& out, std::ostream& err) {
   // A malformed command line is told before any file is read.
   const int index = TrackIndex(args[1]);
   OpenNsfWithTracks(args[0], out);
-  Show(ExportTrack(index, args.size() > 2 ? args[2] : ""), out);
+  Show(ExportTrack(index, args.size() > 2 ? args[2] : ""), out, err);
 }
 
 }  // namespace veltrano::cli

@@ -1,5 +1,9 @@
 #include "disk/TextFile.h"
 
+#include <sys/stat.h>
+
+#include <optional>
+
 #include "disk/Cp932.h"
 #include "disk/WholeFile.h"
 #include "sound/Errors.h"
@@ -67,10 +71,13 @@ std::string TextFileBytes(const Lines& lines) {
   return Utf8ToCp932(text);
 }
 
-void WriteTextLines(const std::string& path, const Lines& lines) {
-  std::string bytes;
+namespace {
+
+// The bytes of the text file, or the refusal naming the file and the first line CP932
+// cannot hold.
+std::string TextFileBytesFor(const std::string& path, const Lines& lines) {
   try {
-    bytes = TextFileBytes(lines);
+    return TextFileBytes(lines);
   } catch (const FileException& error) {
     // Only the file's own words can be refused; the line is looked for once that happens.
     int line = 0;
@@ -79,6 +86,36 @@ void WriteTextLines(const std::string& path, const Lines& lines) {
       ++line;
     throw FileException(AtFileLine(path, line + 1, error.message().text));
   }
+}
+
+// The bytes of the regular file at path; nothing where there is none.
+std::optional<std::string> RegularFileBytes(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  const Bytes bytes = ReadBinaryFile(path, InputKind::Text);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+void WriteTextLines(const std::string& path, const Lines& lines) {
+  WriteFileReplacing(path, TextFileBytesFor(path, lines));
+}
+
+bool TextFileDiffers(const std::string& path, const Lines& lines) {
+  const std::optional<std::string> old = RegularFileBytes(path);
+  return old && *old != TextFileBytesFor(path, lines);
+}
+
+void KeptTextFiles::Write(const std::string& path, const Lines& lines) {
+  const std::string bytes = TextFileBytesFor(path, lines);
+  const std::optional<std::string> old = RegularFileBytes(path);
+  if (old && *old == bytes) return;
+  if (old && written_.insert(path).second) {
+    WriteFileReplacing(path + kBackupSuffix, *old);
+    backups_.push_back(path + kBackupSuffix);
+  }
+  written_.insert(path);
   WriteFileReplacing(path, bytes);
 }
 

@@ -7,6 +7,9 @@ namespace veltrano {
 inline constexpr const char* kMsgDone = "完了";
 inline constexpr const char* kMsgInvalidAddress = "アドレスが不正です";
 inline constexpr const char* kMsgTooManyTracks = "トラック数が255を越えています";
+// Around the name of the NAME~ copy that keeps a text file's earlier content.
+inline constexpr const char* kMsgKeptEarlierText = "書き換える前の内容を";
+inline constexpr const char* kMsgKeptEarlierTextEnd = "に残しました";
 inline constexpr const char* kMsgNoTrackList = "正しいリストファイルが読み込まれていません";
 // About one line of a list file: skipped, a name left empty, a name found nowhere (the
 // name and the places tried follow).

@@ -1,5 +1,7 @@
 #include "files/Operations.h"
 
+#include "disk/Paths.h"
+#include "disk/TextFile.h"
 #include "disk/WholeFile.h"
 #include "files/Messages.h"
 #include "files/internal/Export.h"
@@ -28,6 +30,20 @@ Outcome Wrote(std::string path) {
   outcome.written = std::move(path);
   return outcome;
 }
+
+namespace {
+
+// One note per NAME~ made, about the file it was kept from.
+Warnings KeptFileNotes(const KeptTextFiles& kept) {
+  Warnings notes;
+  for (const std::string& backup : kept.backups()) {
+    const std::string file = backup.substr(0, backup.size() - std::string(kBackupSuffix).size());
+    notes.push_back(AtFile(file, kMsgKeptEarlierText + NameOf(backup) + kMsgKeptEarlierTextEnd));
+  }
+  return notes;
+}
+
+}  // namespace
 
 Outcome OpenNsf(const std::string& path) {
   try {
@@ -62,24 +78,37 @@ Outcome ExportTrack(int index, const std::string& folder) {
     return Refused(kMsgInvalidTrackNumber);
   const std::string baseName = TrackBaseName(index);
   const std::string path = folder.empty() ? baseName : JoinPath(folder, baseName);
-  return Wrote(DecodeTrack(addresses[static_cast<size_t>(index)] - kSoundBase, path,
-                           SoundData(TheLoadedNsf().image)));
+  KeptTextFiles kept;
+  Outcome outcome = Wrote(DecodeTrack(addresses[static_cast<size_t>(index)] - kSoundBase, path,
+                                      SoundData(TheLoadedNsf().image), kept));
+  outcome.warnings = KeptFileNotes(kept);
+  return outcome;
 }
 
 std::string ModDefFileName() { return PathWithoutExtension(LoadedNsfPath()) + kModDefFileSuffix; }
 
 Outcome ExportModDefs(const std::string& fileName) {
-  if (!DecodeModDefs(fileName, TheLoadedNsf().image)) return Refused(kMsgInvalidData);
-  return Wrote(fileName);
+  KeptTextFiles kept;
+  if (!DecodeModDefs(fileName, TheLoadedNsf().image, kept)) return Refused(kMsgInvalidData);
+  Outcome outcome = Wrote(fileName);
+  outcome.warnings = KeptFileNotes(kept);
+  return outcome;
 }
 
 Outcome ExportAll(const std::string& folder) {
   if (ListedTrackCount() == 0) return Refused(kMsgNoTracks);
-  const bool complete = ExportAllTracks(folder);
+  KeptTextFiles kept;
+  const bool complete = ExportAllTracks(folder, kept);
   Outcome outcome = Wrote(ExportListFileName(folder));
+  outcome.warnings = KeptFileNotes(kept);
   if (!complete) outcome.refusal = Plain(kMsgInvalidData);
   if (complete) outcome.notice = kMsgDone;
   return outcome;
+}
+
+std::vector<std::string> ExportAllWouldChange(const std::string& folder) {
+  if (ListedTrackCount() == 0) return {};
+  return ExportChanges(folder);
 }
 
 Outcome CheckWriteAddress(const std::string& addressText) {

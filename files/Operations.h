@@ -53,6 +53,10 @@ const std::string& LoadedNsfPath();
 // The sound-area map of the loaded image (see MapSoundArea).
 SoundAreaMap LoadedSoundMap();
 
+// The three text exports below never lose an edit: a file whose bytes would not change is
+// left alone, and one with other bytes is kept as NAME~ first, which the outcome's
+// warnings tell (one per kept file).
+//
 // Decodes listed track `index` of the loaded NSF into folder (empty: the working folder).
 Outcome ExportTrack(int index, const std::string& folder);
 // The definitions file written beside the loaded NSF.
@@ -61,6 +65,9 @@ std::string ModDefFileName();
 Outcome ExportModDefs(const std::string& fileName);
 // Every track, the definitions and the list file into folder.
 Outcome ExportAll(const std::string& folder);
+// The existing files ExportAll(folder) would give other bytes, so that the window can ask
+// before it replaces them.
+std::vector<std::string> ExportAllWouldChange(const std::string& folder);
 
 // A track text assembled for the loaded image, not yet in it.
 struct AssembledTrack {

@@ -1,6 +1,8 @@
 #include "files/internal/Export.h"
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 #include "disk/Cp932.h"
 #include "disk/TextFile.h"
@@ -33,24 +35,18 @@ void CheckListablePath(const std::string& path) {
         AtFile(path, "リストファイルに書くこのパスに、" + UnwritableCharacterText(character)));
 }
 
-// Decodes and writes the first `tracks` tracks; returns the definitions they load.
-ModDefUse WriteTracks(const Bytes& image, const std::vector<int>& addresses, int tracks,
-                      const std::string& folder) {
-  ModDefUse used;
-  for (int i = 0; i < tracks; ++i) {
-    const DecodedTrack track = DecodeTrackLines(addresses[i] - kSoundBase, SoundData(image));
-    WriteDecodedTrack(track, JoinPath(folder, TrackBaseName(i)));
-    used |= track.modDefsUsed;
-  }
-  return used;
-}
+// Every file of an export with its lines, decoded before any is written, so that each file
+// is written once: a file whose bytes stay the same is then left as it is.
+struct ExportFiles {
+  std::vector<std::pair<std::string, Lines>> files;  // in the order they are written
+  bool modDefsMade = false;
+  // The decoder's error at a track: the export writes the definitions (without the line of
+  // unused numbers, known only from every track) and the tracks before it, then stops.
+  std::exception_ptr stop;
+};
 
-}  // namespace
-
-bool ExportAllTracks(const std::string& folder) {
-  // Every file can be made again from the NSF: each is replaced atomically, and the folder
-  // is made durable once at the end instead of once per file.
-  const DeferredDurability deferred;
+ExportFiles CollectExport(const std::string& folder) {
+  ExportFiles collected;
   const LoadedNsf& loaded = TheLoadedNsf();
   const Bytes& image = loaded.image;
   const std::string modDefFile = JoinPath(folder, BaseNameOf(loaded.path) + kModDefFileSuffix);
@@ -66,22 +62,57 @@ bool ExportAllTracks(const std::string& folder) {
     list.trackFiles.push_back(listed);
   }
   Lines modDefLines;
-  const bool modDefsMade = ModDefLines(image, modDefLines);
-  // Written first, so that an export stopped by a track leaves the definitions it has.
-  if (modDefsMade) WriteTextLines(modDefFile, modDefLines);
-  const int modDefCount = ModDefCount(image);
-  const ModDefUse used = WriteTracks(image, addresses, tracks, folder);
-  WriteTextLines(ExportListFileName(folder), ListFileLines(list));
-  // A refused table writes no definition file, and one left by an earlier export is not
-  // this run's to change. The unused numbers are known only once every track has been
-  // decoded; the lines are still in memory, so the file is written again whole rather than
-  // read back.
-  if (modDefsMade) {
-    modDefLines.push_back(kUnusedModDefsLine + UnusedModDefList(used, modDefCount));
-    WriteTextLines(modDefFile, modDefLines);
+  collected.modDefsMade = ModDefLines(image, modDefLines);
+  // First, so that an export stopped by a track leaves the definitions it has. A refused
+  // table writes no definition file, and one left by an earlier export is not this run's
+  // to change.
+  if (collected.modDefsMade) collected.files.emplace_back(modDefFile, Lines{});
+  ModDefUse used;
+  for (int i = 0; i < tracks; ++i) {
+    try {
+      DecodedTrack track = DecodeTrackLines(addresses[i] - kSoundBase, SoundData(image));
+      used |= track.modDefsUsed;
+      collected.files.emplace_back(
+          JoinPath(folder, TrackBaseName(i)) + InfoOf(track.kind).fileSuffix,
+          std::move(track.lines));
+    } catch (const Exception&) {
+      collected.stop = std::current_exception();
+      break;
+    }
+  }
+  if (!collected.stop) {
+    collected.files.emplace_back(ExportListFileName(folder), ListFileLines(list));
+    modDefLines.push_back(kUnusedModDefsLine + UnusedModDefList(used, ModDefCount(image)));
+  }
+  if (collected.modDefsMade) collected.files.front().second = std::move(modDefLines);
+  return collected;
+}
+
+}  // namespace
+
+bool ExportAllTracks(const std::string& folder, KeptTextFiles& kept) {
+  const ExportFiles collected = CollectExport(folder);
+  {
+    // Every file can be made again from the NSF: each is replaced atomically, and the
+    // folder is made durable once at the end instead of once per file.
+    const DeferredDurability deferred;
+    for (const auto& [path, lines] : collected.files) kept.Write(path, lines);
   }
   MakeFolderDurable(folder);
-  return modDefsMade;
+  if (collected.stop) std::rethrow_exception(collected.stop);
+  return collected.modDefsMade;
+}
+
+bool ExportAllTracks(const std::string& folder) {
+  KeptTextFiles kept;
+  return ExportAllTracks(folder, kept);
+}
+
+std::vector<std::string> ExportChanges(const std::string& folder) {
+  std::vector<std::string> changed;
+  for (const auto& [path, lines] : CollectExport(folder).files)
+    if (TextFileDiffers(path, lines)) changed.push_back(path);
+  return changed;
 }
 
 std::string ExportListFileName(const std::string& folder) {

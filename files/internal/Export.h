@@ -2,7 +2,9 @@
 // The batch export: every listed track, the modulation definitions and the list file.
 
 #include <string>
+#include <vector>
 
+#include "disk/TextFile.h"
 #include "sound/ModDefs.h"
 
 namespace veltrano {
@@ -12,8 +14,12 @@ namespace veltrano {
 // the tracks and the list file are written, and no definition file is touched (the
 // front end then shows "不正なデータです"). Decoder and file errors are thrown; a path of
 // the list file that CP932 cannot hold is refused (FileException naming the path and the
-// character) before any file is written.
+// character) before any file is written. Each file goes through `kept` (a file the user
+// changed is kept as NAME~); without `kept`, through one of the call's own.
+bool ExportAllTracks(const std::string& folder, KeptTextFiles& kept);
 bool ExportAllTracks(const std::string& folder);
+// The files an export into folder would give other bytes than they hold now.
+std::vector<std::string> ExportChanges(const std::string& folder);
 
 // base_TrackHH for track `index` of the loaded NSF: no folder, no suffix of its kind.
 std::string TrackBaseName(int index);

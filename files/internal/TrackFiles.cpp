@@ -7,21 +7,33 @@
 
 namespace veltrano {
 
-std::string DecodeTrack(int offset, const std::string& baseName, ConstByteSpan data) {
-  return WriteDecodedTrack(DecodeTrackLines(offset, data), baseName);
+std::string DecodeTrack(int offset, const std::string& baseName, ConstByteSpan data,
+                        KeptTextFiles& kept) {
+  return WriteDecodedTrack(DecodeTrackLines(offset, data), baseName, kept);
 }
 
-std::string WriteDecodedTrack(const DecodedTrack& track, const std::string& baseName) {
+std::string DecodeTrack(int offset, const std::string& baseName, ConstByteSpan data) {
+  KeptTextFiles kept;
+  return DecodeTrack(offset, baseName, data, kept);
+}
+
+std::string WriteDecodedTrack(const DecodedTrack& track, const std::string& baseName,
+                              KeptTextFiles& kept) {
   const std::string fileName = baseName + InfoOf(track.kind).fileSuffix;
-  WriteTextLines(fileName, track.lines);
+  kept.Write(fileName, track.lines);
   return fileName;
 }
 
-bool DecodeModDefs(const std::string& fileName, ConstByteSpan image) {
+bool DecodeModDefs(const std::string& fileName, ConstByteSpan image, KeptTextFiles& kept) {
   Lines lines;
   if (!ModDefLines(image, lines)) return false;
-  WriteTextLines(fileName, lines);
+  kept.Write(fileName, lines);
   return true;
+}
+
+bool DecodeModDefs(const std::string& fileName, ConstByteSpan image) {
+  KeptTextFiles kept;
+  return DecodeModDefs(fileName, image, kept);
 }
 
 int EncodeTrack(const std::string& fileName, int startOffset, ByteSpan buffer, Warnings* warnings) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "disk/Cp932.h"
 #include "generators/TestNsf.h"
 #include "support/CliRun.h"
@@ -146,6 +148,35 @@ TEST(CliExport, RefusesAnNsfWithoutListedTracksOrAMissingFolder) {
   EXPECT_EQ(run.err.find('\r'), std::string::npos);
   EXPECT_EQ(RunCli({"export", dir / "a.nsf"}).status, 2);
   EXPECT_EQ(RunCli({"decode", dir / "a.nsf"}).status, 2);
+}
+
+// Decoding again over an edited file keeps the edit as NAME~ and says so; decoding over
+// an unedited one changes nothing and says nothing. The export does the same per file.
+TEST(CliDecode, KeepsAnEditedFileAsNameTildeAndSaysSo) {
+  TempDir dir;
+  ThreeTrackNsf().Save(dir / "a.nsf");
+  const std::string track = dir / "a_Track02_SE.txt";
+  ASSERT_EQ(RunCli({"decode", dir / "a.nsf", "2", dir.path()}).status, 0);
+  const auto again = RunCli({"decode", dir / "a.nsf", "2", dir.path()});
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.err, "");
+  EXPECT_FALSE(std::filesystem::exists(track + "~"));
+
+  test::WriteFileText(track, "#se\r\n// my edit\r\n");
+  const auto over = RunCli({"decode", dir / "a.nsf", "2", dir.path()});
+  EXPECT_EQ(over.status, 0);
+  EXPECT_EQ(over.err, track + ": 書き換える前の内容をa_Track02_SE.txt~に残しました\n");
+  EXPECT_EQ(ReadFileText(track + "~"), "#se\r\n// my edit\r\n");
+  EXPECT_EQ(ReadFileText(track), kSoundEffectText);
+
+  test::WriteFileText(track, "#se\r\n// edited again\r\n");
+  test::WriteFileText(dir / "a_TrackList.txt", "moddef=mine.txt\r\n");
+  const auto exported = RunCli({"export", dir / "a.nsf", dir.path()});
+  EXPECT_EQ(exported.status, 0);
+  EXPECT_EQ(exported.err, track + ": 書き換える前の内容をa_Track02_SE.txt~に残しました\n" +
+                              dir / "a_TrackList.txt" +
+                              ": 書き換える前の内容をa_TrackList.txt~に残しました\n");
+  EXPECT_EQ(ReadFileText(track + "~"), "#se\r\n// edited again\r\n");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -135,6 +136,65 @@ TEST(TextFile, ALineCp932CannotHoldWritesNothingAndNamesFileAndLine) {
   EXPECT_EQ(test::ReadFileText(dir / "kept.txt"), "old\r\n");
   EXPECT_THROW(WriteTextLines(dir / "new.txt", {"\xED\x95\x9C"}), FileException);
   EXPECT_FALSE(std::filesystem::exists(dir / "new.txt"));
+}
+
+// An edited file is never lost to a write: what differs is kept as NAME~ first, what is
+// the same is not touched, and a second write in one action keeps the user's version.
+TEST(KeptTextFiles, KeepsWhatDiffersAsNameTildeAndLeavesTheSameAlone) {
+  const struct {
+    const char* what;
+    std::vector<std::string> before;  // the file's text, then NAME~'s; "" for none
+    std::vector<Lines> writes;        // by one action
+    const char* after;
+    const char* backup;  // NAME~ after; "" for none
+    bool told;           // a backup made by the action
+  } cases[] = {
+      {"new file", {"", ""}, {{"new"}}, "new\r\n", "", false},
+      {"same bytes", {"same\r\n", ""}, {{"same"}}, "same\r\n", "", false},
+      {"edited", {"edited\r\n", ""}, {{"new"}}, "new\r\n", "edited\r\n", true},
+      {"older backup replaced",
+       {"edited\r\n", "older\r\n"},
+       {{"new"}},
+       "new\r\n",
+       "edited\r\n",
+       true},
+      {"same bytes keep an older backup",
+       {"x\r\n", "older\r\n"},
+       {{"x"}},
+       "x\r\n",
+       "older\r\n",
+       false},
+      {"written twice",
+       {"edited\r\n", ""},
+       {{"first"}, {"second"}},
+       "second\r\n",
+       "edited\r\n",
+       true},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string path = dir / "t_music.txt";
+    if (!c.before[0].empty()) test::WriteFileText(path, c.before[0]);
+    if (!c.before[1].empty()) test::WriteFileText(path + "~", c.before[1]);
+    struct stat before {};
+    const bool existed = ::stat(path.c_str(), &before) == 0;
+    KeptTextFiles kept;
+    for (const Lines& lines : c.writes) kept.Write(path, lines);
+    EXPECT_EQ(test::ReadFileText(path), c.after) << c.what;
+    EXPECT_EQ(std::filesystem::exists(path + "~"), *c.backup != 0) << c.what;
+    if (*c.backup) {
+      EXPECT_EQ(test::ReadFileText(path + "~"), c.backup) << c.what;
+    }
+    EXPECT_EQ(kept.backups(),
+              c.told ? std::vector<std::string>{path + "~"} : std::vector<std::string>{})
+        << c.what;
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    if (existed && c.before[0] == c.after) {
+      EXPECT_EQ(after.st_ino, before.st_ino) << c.what << ": an unchanged file is not replaced";
+      EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << c.what;
+    }
+  }
 }
 
 }  // namespace
