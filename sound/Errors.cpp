@@ -12,6 +12,18 @@ std::string Message::Composed() const {
   return composed + text;
 }
 
+std::string Message::OneLine() const {
+  std::string one;
+  if (!file.empty()) one += file + (line > 0 ? ":" + std::to_string(line) : "") + ": ";
+  for (size_t start = 0;;) {
+    const size_t end = text.find("\r\n", start);
+    one += text.substr(start, end == std::string::npos ? end : end - start);
+    if (end == std::string::npos) return one;
+    one += ": ";
+    start = end + 2;
+  }
+}
+
 Message Plain(std::string text) { return {"", 0, std::move(text)}; }
 
 Message AtFile(std::string file, std::string text) { return {std::move(file), 0, std::move(text)}; }

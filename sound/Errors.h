@@ -18,6 +18,9 @@ struct Message {
   // As a message box shows it: the file, CR LF, the line and "行目", CR LF, then the text;
   // the parts that are not known left out.
   std::string Composed() const;
+  // As one line of a list: "FILE:LINE: TEXT", the parts not known left out, the text's
+  // lines joined by ": ".
+  std::string OneLine() const;
   bool empty() const { return text.empty(); }
 };
 

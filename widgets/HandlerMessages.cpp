@@ -13,6 +13,12 @@ bool ShowOutcome(QWidget* window, MessageBoxes& messages, const Outcome& outcome
     messages.ShowMessage(window, QString::fromStdString(outcome.refusal.Composed()));
     return false;
   }
+  if (!outcome.warnings.empty()) {
+    QStringList lines;
+    for (const Message& warning : outcome.warnings)
+      lines.append(QString::fromStdString(warning.OneLine()));
+    messages.ShowWarnings(window, lines);
+  }
   if (!outcome.notice.empty()) messages.ShowMessage(window, QString::fromStdString(outcome.notice));
   return true;
 }

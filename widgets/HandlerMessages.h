@@ -11,8 +11,8 @@ namespace veltrano {
 class MessageBoxes;
 struct Outcome;
 
-// Tells what a file operation returned: its refusal or its notice in a plain message box.
-// False when it was refused.
+// Tells what a file operation returned: its refusal or its notice in a plain message box,
+// and before the notice its warnings, all in one box. False when it was refused.
 bool ShowOutcome(QWidget* window, MessageBoxes& messages, const Outcome& outcome);
 
 // Runs a handler's body; an error it raises ends the body and is shown once in an

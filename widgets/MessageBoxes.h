@@ -4,6 +4,7 @@
 // real ones.
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -16,6 +17,9 @@ class MessageBoxes {
   virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
   // The message of an error that ended an operation.
   virtual void ShowError(QWidget* parent, const QString& text) = 0;
+  // What an operation did as asked but may not be what was meant: all its warnings in one
+  // box, one line each.
+  virtual void ShowWarnings(QWidget* parent, const QStringList& lines) = 0;
 };
 
 }  // namespace veltrano

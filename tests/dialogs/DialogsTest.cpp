@@ -101,6 +101,7 @@ class BuildDialogTest : public DialogTest {
   void aBuiltNsfIsSavedAsTheCommandLineBuildsIt();
   void aBuildErrorIsShownOnceAndNothingIsSaved();
   void aCancelledSaveKeepsTheBuildInMemoryOnly();
+  void warningsAreListedInOneBoxPerStep();
 
  private:
   // A base NSF, a definition file and three tracks (sound effect, null, music) named by
@@ -261,6 +262,26 @@ void BuildDialogTest::aBuildErrorIsShownOnceAndNothingIsSaved() {
                        QStringLiteral("\r\n4行目\r\nラベル\"L\"が多重定義されています")});
   QCOMPARE(messages_->messages, QStringList());
   QCOMPARE(dialogs_->shown, QStringList());
+}
+
+// A skipped list line when the list is read, the words above a byte when it is built: each
+// step tells all of its warnings in one box, and the build still goes through.
+void BuildDialogTest::warningsAreListedInOneBoxPerStep() {
+  writeBuildInputs("#music\r\n8A8C8F\r\n09 1234\r\n17\r\n17\r\n17\r\n17\r\n");
+  readList(test::ReadFileText(*dir_ / "list.txt") + "trak03=" + *dir_ / "t_se.txt" + "\r\n");
+  const QStringList skipped = {path("list.txt") +
+                               ":5: moddef=でもtrackXX=でもない行のため読み飛ばしました"};
+  QCOMPARE(messages_->warnings, QList<QStringList>{skipped});
+  messages_->warnings.clear();
+  dialogs_->answer(path("out.nsf"));
+  form()->BtnOutputNsfClick();
+  const QString music = path("t_music.txt");
+  const QStringList built = {
+      music + ":2: '$8A8C8F' は1バイトに収まらないため、下位の8Fを書き込みました",
+      music + ":3: '$1234' は1バイトに収まらないため、下位の34を書き込みました"};
+  QCOMPARE(messages_->warnings, QList<QStringList>{built});
+  QCOMPARE(told(), QStringList());
+  QVERIFY(QFileInfo::exists(path("out.nsf")));
 }
 
 void BuildDialogTest::aCancelledSaveKeepsTheBuildInMemoryOnly() {

@@ -81,9 +81,11 @@ class RecordedMessages : public MessageBoxes {
  public:
   void ShowMessage(QWidget*, const QString& text) override { messages.append(text); }
   void ShowError(QWidget*, const QString& text) override { errors.append(text); }
+  void ShowWarnings(QWidget*, const QStringList& lines) override { warnings.append(lines); }
 
   QStringList messages;
   QStringList errors;
+  QList<QStringList> warnings;  // one entry per box
 };
 
 // Answers the unsaved-changes question and the overwrite question from scripts, and
