@@ -13,8 +13,11 @@
 #include "sound/Errors.h"
 #include "sound/Messages.h"
 #include "sound/ModDefs.h"
+#include "sound/NsfHeader.h"
 #include "sound/RomLayout.h"
 #include "sound/SoundAreaMap.h"
+#include "sound/TrackDecode.h"
+#include "sound/TrackKinds.h"
 #include "sound/TrackTable.h"
 
 namespace veltrano {
@@ -72,18 +75,51 @@ const std::string& LoadedNsfPath() { return TheLoadedNsf().path; }
 
 SoundAreaMap LoadedSoundMap() { return MapSoundArea(TheLoadedNsf().image); }
 
-Outcome ExportTrack(int index, const std::string& folder) {
-  const std::vector<int>& addresses = TheLoadedNsf().listedAddresses;
-  if (index < 0 || index >= static_cast<int>(addresses.size()))
-    return Refused(kMsgInvalidTrackNumber);
+namespace {
+
+bool IsListedIndex(int index) {
+  return index >= 0 && index < static_cast<int>(TheLoadedNsf().listedAddresses.size());
+}
+
+// Where listed track `index` is decoded from, and the path without its kind's suffix.
+int ListedOffset(int index) {
+  return TheLoadedNsf().listedAddresses[static_cast<size_t>(index)] - kSoundBase;
+}
+
+std::string TrackBasePath(int index, const std::string& folder) {
   const std::string baseName = TrackBaseName(index);
-  const std::string path = folder.empty() ? baseName : JoinPath(folder, baseName);
+  return folder.empty() ? baseName : JoinPath(folder, baseName);
+}
+
+std::vector<std::string> IfChanged(const std::string& path, const Lines& lines) {
+  if (!TextFileDiffers(path, lines)) return {};
+  return {path};
+}
+
+}  // namespace
+
+Outcome ExportTrack(int index, const std::string& folder) {
+  if (!IsListedIndex(index)) return Refused(kMsgInvalidTrackNumber);
   KeptTextFiles kept;
-  Outcome outcome = Wrote(DecodeTrack(addresses[static_cast<size_t>(index)] - kSoundBase, path,
+  Outcome outcome = Wrote(DecodeTrack(ListedOffset(index), TrackBasePath(index, folder),
                                       SoundData(TheLoadedNsf().image), kept));
   outcome.warnings = KeptFileNotes(kept);
   return outcome;
 }
+
+std::vector<std::string> ExportTrackWouldChange(int index, const std::string& folder) {
+  if (!IsListedIndex(index)) return {};
+  const DecodedTrack track = DecodeTrackLines(ListedOffset(index), SoundData(TheLoadedNsf().image));
+  return IfChanged(TrackBasePath(index, folder) + InfoOf(track.kind).fileSuffix, track.lines);
+}
+
+std::vector<std::string> ExportModDefsWouldChange(const std::string& fileName) {
+  Lines lines;
+  if (!ModDefLines(TheLoadedNsf().image, lines)) return {};
+  return IfChanged(fileName, lines);
+}
+
+bool LoadedNsfHasDriverCode() { return NsfHasDriverCode(TheLoadedNsf().image); }
 
 std::string ModDefFileName() { return PathWithoutExtension(LoadedNsfPath()) + kModDefFileSuffix; }
 

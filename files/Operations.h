@@ -65,9 +65,15 @@ std::string ModDefFileName();
 Outcome ExportModDefs(const std::string& fileName);
 // Every track, the definitions and the list file into folder.
 Outcome ExportAll(const std::string& folder);
-// The existing files ExportAll(folder) would give other bytes, so that the window can ask
-// before it replaces them.
+// The existing files each export would give other bytes, so that the window can ask before
+// it replaces them (none where the export would be refused).
+std::vector<std::string> ExportTrackWouldChange(int index, const std::string& folder);
+std::vector<std::string> ExportModDefsWouldChange(const std::string& fileName);
 std::vector<std::string> ExportAllWouldChange(const std::string& folder);
+
+// Whether the loaded image has code at its init address: without it nothing sounds, however
+// the tracks are written (see NsfHasDriverCode).
+bool LoadedNsfHasDriverCode();
 
 // A track text assembled for the loaded image, not yet in it.
 struct AssembledTrack {

@@ -6,7 +6,6 @@
 
 #include "play/PlayMessages.h"
 #include "play/RenderModule.h"
-#include "sound/NsfHeader.h"
 
 namespace veltrano {
 
@@ -48,7 +47,7 @@ Bytes RenderedWav(ConstByteSpan image, int song, double seconds) {
 
 Outcome RenderLoadedSong(int song, double seconds, const std::string& wavPath) {
   Outcome outcome = SaveBytesAs(wavPath, RenderedWav(LoadedImage(), song, seconds));
-  if (!NsfHasDriverCode(LoadedImage())) outcome.warnings.push_back(Plain(kMsgNoSoundDriver));
+  if (!LoadedNsfHasDriverCode()) outcome.warnings.push_back(Plain(kMsgNoSoundDriver));
   return outcome;
 }
 

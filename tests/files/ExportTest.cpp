@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "disk/TextFile.h"
+#include "files/Operations.h"
 #include "files/internal/Export.h"
 #include "files/internal/NsfFile.h"
 #include "generators/TestNsf.h"
@@ -152,6 +153,26 @@ TEST(ExportAllTracks, RefusesPathsCp932CannotHoldAndWritesNothing) {
     EXPECT_EQ(EntriesOf(folder), std::vector<std::string>{"x_moddef.txt"}) << c.subfolder;
     EXPECT_EQ(ReadFileText(folder + "/x_moddef.txt"), "from an earlier export\r\n");
   }
+}
+
+// What the window asks about before an export: exactly the files that would change.
+TEST(ExportChanges, NamesTheExistingFilesAnExportWouldGiveOtherBytes) {
+  TempDir source, out;
+  Load(ElevenTracks(), source, "s.nsf");
+  EXPECT_EQ(ExportAllWouldChange(out.path()), std::vector<std::string>{});
+  ASSERT_TRUE(ExportAllTracks(out.path()));
+  EXPECT_EQ(ExportAllWouldChange(out.path()), std::vector<std::string>{});
+  test::WriteFileText(out / "s_Track02_SE.txt", "#se\r\n// mine\r\n");
+  test::WriteFileText(out / "s_moddef.txt", "");
+  EXPECT_EQ(ExportAllWouldChange(out.path()),
+            (std::vector<std::string>{out / "s_moddef.txt", out / "s_Track02_SE.txt"}));
+  EXPECT_EQ(ExportTrackWouldChange(2, out.path()),
+            std::vector<std::string>{out / "s_Track02_SE.txt"});
+  EXPECT_EQ(ExportTrackWouldChange(0, out.path()), std::vector<std::string>{});
+  EXPECT_EQ(ExportTrackWouldChange(11, out.path()), std::vector<std::string>{});
+  EXPECT_EQ(ExportModDefsWouldChange(out / "s_moddef.txt"),
+            std::vector<std::string>{out / "s_moddef.txt"});
+  EXPECT_EQ(ExportModDefsWouldChange(out / "new_moddef.txt"), std::vector<std::string>{});
 }
 
 }  // namespace
