@@ -1,5 +1,7 @@
 #include "app/OverwriteQuestions.h"
 
+#include <algorithm>
+
 #include "sound/SoundAreaMap.h"
 
 namespace veltrano {
@@ -15,6 +17,21 @@ bool ConfirmTrackWrite(QWidget* parent, OverwriteQuestions& questions,
   const QString text = QString::fromStdString(warningText) + QStringLiteral("\r\n") +
                        QString::fromUtf8(kContinueQuestion);
   return questions.AskToContinue(parent, text);
+}
+
+bool ConfirmTextReplace(QWidget* parent, OverwriteQuestions& questions,
+                        const std::vector<std::string>& changed) {
+  if (changed.empty()) return true;
+  const int count = static_cast<int>(changed.size());
+  QString text =
+      QStringLiteral("次の%1個のファイルは内容が変わります(以前の内容は「名前~」に残します):")
+          .arg(count);
+  for (int i = 0; i < std::min(count, kReplaceQuestionNames); ++i)
+    text += QStringLiteral("\r\n") + QString::fromStdString(changed[static_cast<size_t>(i)]);
+  if (count > kReplaceQuestionNames)
+    text += QStringLiteral("\r\n…ほか%1個").arg(count - kReplaceQuestionNames);
+  return questions.AskToReplace(
+      parent, text + QStringLiteral("\r\n") + QString::fromUtf8(kReplaceQuestion));
 }
 
 }  // namespace veltrano

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -17,6 +18,8 @@ class OverwriteQuestions {
   virtual ~OverwriteQuestions() = default;
   // True for "続行".
   virtual bool AskToContinue(QWidget* parent, const QString& text) = 0;
+  // True for "上書き": text files the user may have edited would get other bytes.
+  virtual bool AskToReplace(QWidget* parent, const QString& text) = 0;
 };
 
 inline constexpr const char* kContinueQuestion = "続行しますか？";
@@ -28,5 +31,13 @@ bool ConfirmTrackWrite(QWidget* parent, OverwriteQuestions& questions,
 // The same for the warning's text as the file operations give it (empty for none).
 bool ConfirmTrackWrite(QWidget* parent, OverwriteQuestions& questions,
                        const std::string& warningText);
+
+// The question before an export replaces text files with other bytes: how many, the first
+// few by name, and that each is kept as NAME~.
+inline constexpr const char* kReplaceQuestion = "上書きしますか？";
+inline constexpr int kReplaceQuestionNames = 5;
+// True when the export may go on: it changes no existing file, or the user chose "上書き".
+bool ConfirmTextReplace(QWidget* parent, OverwriteQuestions& questions,
+                        const std::vector<std::string>& changed);
 
 }  // namespace veltrano

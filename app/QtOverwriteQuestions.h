@@ -6,11 +6,14 @@ namespace veltrano {
 
 inline constexpr const char* kContinueButton = "続行";
 inline constexpr const char* kCancelButton = "キャンセル";
+inline constexpr const char* kReplaceButton = "上書き";
 
-// A message box, modal to its parent: "続行" or "キャンセル", キャンセル by default.
+// Message boxes, modal to their parent: "続行" or "上書き", and "キャンセル", キャンセル by
+// default.
 class QtOverwriteQuestions : public OverwriteQuestions {
  public:
   bool AskToContinue(QWidget* parent, const QString& text) override;
+  bool AskToReplace(QWidget* parent, const QString& text) override;
 };
 
 }  // namespace veltrano

@@ -22,6 +22,10 @@ class OneAnswer : public OverwriteQuestions {
     asked.append(text);
     return answer_;
   }
+  bool AskToReplace(QWidget*, const QString& text) override {
+    asked.append(text);
+    return answer_;
+  }
   QStringList asked;
 
  private:
@@ -50,12 +54,36 @@ class OverwriteQuestionTest : public QObject {
     }
   }
 
-  // The real box: キャンセル is the default, so Enter cancels; 続行 goes on.
+  // Before an export replaces edited files: asked only when one would change, naming how
+  // many and the first five.
+  void theReplaceQuestionNamesTheFirstFiveOfHowMany() {
+    for (const bool answer : {true, false}) {
+      OneAnswer questions(answer);
+      QVERIFY(ConfirmTextReplace(nullptr, questions, {}));
+      QVERIFY(questions.asked.isEmpty());
+      QCOMPARE(ConfirmTextReplace(nullptr, questions, {"/d/a.txt"}), answer);
+      QCOMPARE(ConfirmTextReplace(nullptr, questions,
+                                  {"/d/1", "/d/2", "/d/3", "/d/4", "/d/5", "/d/6", "/d/7"}),
+               answer);
+      const QString head =
+          QStringLiteral("個のファイルは内容が変わります(以前の内容は「名前~」に残します):\r\n");
+      QCOMPARE(questions.asked,
+               (QStringList{"次の1" + head + "/d/a.txt\r\n上書きしますか？",
+                            "次の7" + head +
+                                "/d/1\r\n/d/2\r\n/d/3\r\n/d/4\r\n/d/5\r\n…ほか2個\r\n"
+                                "上書きしますか？"}));
+    }
+  }
+
+  // The real boxes: キャンセル is the default, so Enter cancels; 続行 or 上書き goes on.
   void theMessageBoxDefaultsToCancel() {
     const struct {
+      bool replace;       // the replace question, else the continue question
       const char* press;  // the button clicked, or nullptr for Enter
       bool expected;
-    } cases[] = {{kContinueButton, true}, {kCancelButton, false}, {nullptr, false}};
+    } cases[] = {{false, kContinueButton, true}, {false, kCancelButton, false},
+                 {false, nullptr, false},        {true, kReplaceButton, true},
+                 {true, kCancelButton, false},   {true, nullptr, false}};
     for (const auto& c : cases) {
       QString shownText;
       QStringList buttons;
@@ -73,13 +101,14 @@ class OverwriteQuestionTest : public QObject {
           if (button->text() == QString::fromUtf8(c.press)) button->click();
       });
       QtOverwriteQuestions questions;
-      QCOMPARE(questions.AskToContinue(
-                   nullptr, QStringLiteral("トラック01の4バイトを上書きします\r\n続行しますか？")),
+      const QString text = QStringLiteral("トラック01の4バイトを上書きします\r\n続行しますか？");
+      QCOMPARE(c.replace ? questions.AskToReplace(nullptr, text)
+                         : questions.AskToContinue(nullptr, text),
                c.expected);
       QCOMPARE(shownText, QStringLiteral("トラック01の4バイトを上書きします\n続行しますか？"));
       buttons.sort();
       QStringList expectedButtons{QString::fromUtf8(kCancelButton),
-                                  QString::fromUtf8(kContinueButton)};
+                                  QString::fromUtf8(c.replace ? kReplaceButton : kContinueButton)};
       expectedButtons.sort();
       QCOMPARE(buttons, expectedButtons);
     }

@@ -103,11 +103,17 @@ class ScriptedQuestions : public UnsavedChangesQuestions, public OverwriteQuesti
     overwriteAsked.append(text);
     return continueAnswer;
   }
+  bool AskToReplace(QWidget*, const QString& text) override {
+    replaceAsked.append(text);
+    return replaceAnswer;
+  }
 
   std::deque<UnsavedAnswer> unsavedAnswers;
   QStringList unsavedAsked;
   bool continueAnswer = false;
   QStringList overwriteAsked;
+  bool replaceAnswer = false;
+  QStringList replaceAsked;
 };
 
 // A sound device that records what it was asked; `unavailable` makes it a machine
