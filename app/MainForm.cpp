@@ -318,12 +318,18 @@ void TForm1::BtnR5TrackDecodeClick() {
     const int i = SelectedTrack();
     if (i < 0) return;
     // Beside the NSF and its definitions file, where the user looks for it.
-    Tell(ExportTrack(i, ToPath(QFileInfo(FromPath(LoadedNsfPath())).absolutePath())));
+    const std::string folder = ToPath(QFileInfo(FromPath(LoadedNsfPath())).absolutePath());
+    if (!ConfirmTextReplace(this, *overwrite_, ExportTrackWouldChange(i, folder))) return;
+    Tell(ExportTrack(i, folder));
   });
 }
 
 void TForm1::BtnDecodeModDefClick() {
-  RunHandler(this, messages_, [this] { Tell(ExportModDefs(ModDefFileName())); });
+  RunHandler(this, messages_, [this] {
+    const std::string fileName = ModDefFileName();
+    if (!ConfirmTextReplace(this, *overwrite_, ExportModDefsWouldChange(fileName))) return;
+    Tell(ExportModDefs(fileName));
+  });
 }
 
 void TForm1::BtnAllTracksDecodeClick() {
@@ -331,6 +337,7 @@ void TForm1::BtnAllTracksDecodeClick() {
     if (ListedTrackCount() == 0) return;
     const std::optional<QString> folder = SelectFolderDialog1->Execute();
     if (!folder) return;
+    if (!ConfirmTextReplace(this, *overwrite_, ExportAllWouldChange(ToPath(*folder)))) return;
     Tell(ExportAll(ToPath(*folder)));
   });
 }

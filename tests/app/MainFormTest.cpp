@@ -89,6 +89,7 @@ class MainFormTest : public QObject {
   void decodingWithoutASelectionDoesNothing();
   void aDecoderErrorIsShownOnceAndWritesNothing();
   void exportAllWritesEveryFileIntoTheChosenFolder();
+  void editedTextIsReplacedOnlyAfterAskingAndIsKept();
   void exportAllWithoutTracksShowsNothing();
   void exportAllWithRefusedDefinitionsTellsSo();
   void exportedFilesBuildTheSameNsf();
@@ -599,6 +600,49 @@ void MainFormTest::exportAllWritesEveryFileIntoTheChosenFolder() {
                         "a.b_TrackList.txt", "a.b_moddef.txt"}));
   // The chooser opens on the folder chosen last.
   QCOMPARE(form1()->SelectFolderDialog1->Directory(), out);
+}
+
+// An export over edited files asks once, naming them; キャンセル leaves every file as it was,
+// 上書き keeps each edited one as NAME~ and lists that. Files that would not change are no
+// reason to ask.
+void MainFormTest::editedTextIsReplacedOnlyAfterAskingAndIsKept() {
+  load(ThreeKinds());
+  const QString out = Q(*dir_ / "out");
+  QDir().mkpath(out);
+  const auto exportAll = [&] {
+    dialogs_->answer(out);
+    form1()->BtnAllTracksDecodeClick();
+  };
+  exportAll();
+  exportAll();
+  QCOMPARE(questions_->replaceAsked, QStringList());
+  const std::string track = (out + "/a.b_Track02_SE.txt").toStdString();
+  test::WriteFileText(track, "#se\r\n// edited\r\n");
+
+  questions_->replaceAnswer = false;
+  exportAll();
+  QCOMPARE(questions_->replaceAsked.size(), 1);
+  QVERIFY2(
+      questions_->replaceAsked[0].startsWith(
+          "次の1個のファイルは内容が変わります(以前の内容は「名前~」に残します):\r\n" + Q(track)),
+      qPrintable(questions_->replaceAsked[0]));
+  QCOMPARE(test::ReadFileText(track), std::string("#se\r\n// edited\r\n"));
+  QVERIFY(!QFileInfo::exists(Q(track + "~")));
+
+  questions_->replaceAnswer = true;
+  messages_->warnings.clear();
+  trackList()->setCurrentRow(2);
+  const QString nsfTrack = nsfFolder() + "/a.b_Track02_SE.txt";
+  test::WriteFileText(nsfTrack.toStdString(), "#se\r\n// mine\r\n");
+  form1()->BtnR5TrackDecodeClick();
+  exportAll();
+  QCOMPARE(questions_->replaceAsked.size(), 3);
+  QCOMPARE(test::ReadFileText(track + "~"), std::string("#se\r\n// edited\r\n"));
+  QCOMPARE(test::ReadFileText(nsfTrack.toStdString() + "~"), std::string("#se\r\n// mine\r\n"));
+  QCOMPARE(
+      messages_->warnings,
+      (QList<QStringList>{{nsfTrack + ": 書き換える前の内容をa.b_Track02_SE.txt~に残しました"},
+                          {Q(track) + ": 書き換える前の内容をa.b_Track02_SE.txt~に残しました"}}));
 }
 
 void MainFormTest::exportAllWithoutTracksShowsNothing() {
