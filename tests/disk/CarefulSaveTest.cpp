@@ -23,6 +23,7 @@
 #include "disk/WholeFile.h"
 #include "disk/internal/ExtendedAttributes.h"
 #include "generators/TestNsf.h"
+#include "support/AsUser.h"
 #include "support/TempDir.h"
 #include "support/Thrown.h"
 
@@ -36,13 +37,11 @@ void PrintTo(const ExtendedAttributes& attributes, std::ostream* out) {
 
 namespace {
 
+using test::IsRoot;
+using test::kNobody;
 using test::TempDir;
 
 constexpr uid_t kRoot = 0;
-constexpr uid_t kNobody = 65534;
-constexpr int kCannotBecomeUser = 77;
-
-bool IsRoot() { return ::geteuid() == 0; }
 
 struct stat StatOf(const std::string& path) {
   struct stat info {};
@@ -79,29 +78,8 @@ std::vector<std::string> OldContents(const std::string& cache) {
 // that user.
 std::optional<std::string> RunAs(uid_t uid, const std::string& cache,
                                  const std::function<void()>& action) {
-  int report[2];
-  if (::pipe(report) != 0) return std::nullopt;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(report[0]);
-    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
-    if (uid != ::geteuid() &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0))
-      ::_exit(kCannotBecomeUser);
-    const std::string message = test::ThrownBy(action).message;
-    static_cast<void>(::write(report[1], message.data(), message.size()));
-    ::_exit(0);
-  }
-  ::close(report[1]);
-  std::string message;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
-    message.append(buffer, static_cast<size_t>(n));
-  ::close(report[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return message;
+  return test::MessageAsUser(
+      uid, [&] { return ::setenv("XDG_CACHE_HOME", cache.c_str(), 1) == 0; }, action);
 }
 
 // An access ACL as the system stores it (version 2, then tag, permissions and id of each
@@ -271,27 +249,15 @@ TEST(CarefulSave, ATemporaryCopyAKillLeftIsRemovedByTheNextSaveOfThatName) {
 }
 
 TEST(CarefulSave, StandardOutputThatIsAPipeIsWrittenThrough) {
-  int pipeFds[2];
-  ASSERT_EQ(::pipe(pipeFds), 0);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(pipeFds[0]);
-    if (::dup2(pipeFds[1], STDOUT_FILENO) < 0) ::_exit(2);
+  const test::ChildRun run = test::RunInChild([](int out) {
+    if (::dup2(out, STDOUT_FILENO) < 0) ::_exit(2);
     const bool saved = test::ThrownBy([] {
                          WriteFileReplacing("/dev/stdout", std::string_view("through"));
                        }).message.empty();
     ::_exit(saved ? 0 : 1);
-  }
-  ::close(pipeFds[1]);
-  std::string received;
-  char buffer[64];
-  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-    received.append(buffer, static_cast<size_t>(n));
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(received, "through");
+  });
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+  EXPECT_EQ(run.output, "through");
 }
 
 bool LinksProtected() {

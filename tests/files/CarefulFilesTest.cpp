@@ -22,19 +22,17 @@
 #include "files/internal/NsfFile.h"
 #include "generators/TestNsf.h"
 #include "sound/Errors.h"
+#include "support/AsUser.h"
 #include "support/TempDir.h"
 #include "support/Thrown.h"
 
 namespace veltrano {
 namespace {
 
+using test::IsRoot;
+using test::kNobody;
 using test::TempDir;
 using test::ThrownBy;
-
-constexpr uid_t kNobody = 65534;
-constexpr int kCannotBecomeUser = 77;
-
-bool IsRoot() { return ::geteuid() == 0; }
 
 struct stat StatOf(const std::string& path) {
   struct stat info {};
@@ -52,29 +50,9 @@ void MakeSparseFile(const std::string& path, size_t size) {
 // user or cannot write the folder.
 std::optional<std::string> AsUnprivileged(const std::string& folder,
                                           const std::function<void()>& action) {
-  int report[2];
-  if (::pipe(report) != 0) return std::nullopt;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(report[0]);
-    if (IsRoot() &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-      ::_exit(kCannotBecomeUser);
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) ::_exit(kCannotBecomeUser);
-    const std::string message = ThrownBy(action).message;
-    static_cast<void>(::write(report[1], message.data(), message.size()));
-    ::_exit(0);
-  }
-  ::close(report[1]);
-  std::string message;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
-    message.append(buffer, static_cast<size_t>(n));
-  ::close(report[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return message;
+  return test::MessageAsUser(
+      IsRoot() ? kNobody : ::geteuid(), [&] { return ::access(folder.c_str(), W_OK | X_OK) == 0; },
+      action);
 }
 
 // A folder every user may write, for saves made as nobody.
