@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -17,6 +18,7 @@
 #include "widgets/MessageBoxes.h"
 #include "widgets/Oscilloscope.h"
 #include "widgets/PlayerSampleSource.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/SoundOutput.h"
 
 namespace veltrano {
@@ -54,9 +56,10 @@ PlayerWindow::PlayerWindow(SoundOutput& output, MessageBoxes& messages, QWidget*
   timer_ = new QTimer(this);
   timer_->setInterval(kRepaintMs);
   CreateControls();
+  FitToScreen(*this);
   connect(timer_, &QTimer::timeout, this, [this] { TimerTick(); });
   connect(SpinSong, &QSpinBox::valueChanged, this, [this](int song) { SpinSongChanged(song); });
-  connect(BtnStop, &QPushButton::clicked, this, [this] { BtnStopClick(); });
+  connect(BtnPlay, &QPushButton::clicked, this, [this] { BtnPlayClick(); });
   for (QCheckBox* button : muteButtons_)
     connect(button, &QCheckBox::toggled, this, [this] { MuteButtonClick(); });
 }
@@ -75,9 +78,9 @@ void PlayerWindow::CreateControls() {
   LblTime->setFont(FixedPitchFont(13));
   top->addWidget(LblTime);
   top->addStretch();
-  BtnStop = new QPushButton(QStringLiteral("停止"), this);
-  BtnStop->setObjectName(QStringLiteral("BtnStop"));
-  top->addWidget(BtnStop);
+  BtnPlay = new QPushButton(QStringLiteral("再生"), this);
+  BtnPlay->setObjectName(QStringLiteral("BtnPlay"));
+  top->addWidget(BtnPlay);
 
   auto* mutes = new QHBoxLayout;
   mutes->addWidget(new QLabel(QStringLiteral("ミュート"), this));
@@ -113,6 +116,7 @@ bool PlayerWindow::Play(const Bytes& image, int song) {
   });
   if (!started) return false;
   SpinSong->setEnabled(true);
+  BtnPlay->setEnabled(true);
   LblStatus->hide();
   {
     const QSignalBlocker blocker(SpinSong);
@@ -131,6 +135,10 @@ void PlayerWindow::Stop() {
   TimerTick();
 }
 
+void PlayerWindow::ShowPlayState() {
+  BtnPlay->setText(IsPlaying() ? QStringLiteral("停止") : QStringLiteral("再生"));
+}
+
 bool PlayerWindow::CanPlay() const { return output_.Unavailable().isEmpty(); }
 
 bool PlayerWindow::IsPlaying() const { return source_->Playing(); }
@@ -146,7 +154,13 @@ void PlayerWindow::SpinSongChanged(int song) {
   if (changed) StartOutput();
 }
 
-void PlayerWindow::BtnStopClick() { Stop(); }
+void PlayerWindow::BtnPlayClick() {
+  if (IsPlaying()) {
+    Stop();
+    return;
+  }
+  SpinSongChanged(SpinSong->value());
+}
 
 void PlayerWindow::MuteButtonClick() {
   int mask = 0;
@@ -158,11 +172,21 @@ void PlayerWindow::MuteButtonClick() {
 void PlayerWindow::TimerTick() {
   LblTime->setText(PlayTimeText(source_->PlayedMilliseconds()));
   Scope->SetSamples(source_->ScopeSamples());
+  // A song that came to its end stops without the button.
+  ShowPlayState();
 }
 
 void PlayerWindow::closeEvent(QCloseEvent* event) {
   Stop();
   event->accept();
+}
+
+void PlayerWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Escape) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  close();
 }
 
 // Restarting the sink drops what it had buffered of the previous song.
@@ -173,11 +197,14 @@ bool PlayerWindow::StartOutput() {
     return false;
   }
   timer_->start();
+  ShowPlayState();
   return true;
 }
 
 void PlayerWindow::ShowUnavailable(const QString& why) {
   SpinSong->setEnabled(false);
+  BtnPlay->setEnabled(false);
+  ShowPlayState();
   LblStatus->setText(why);
   LblStatus->show();
   messages_.ShowMessage(this, why);
