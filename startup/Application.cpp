@@ -1,5 +1,6 @@
 #include "startup/Application.h"
 
+#include <libintl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -118,6 +119,9 @@ void SetUpApplication(QApplication& app) {
   InstallTranslator(app, QStringLiteral("qtbase_ja"));
   QCoreApplication::installTranslator(new MissingQtTexts(&app));
   QApplication::setFont(ProportionalFont(12));
+  // QApplication took the user's locale: system reasons (strerror) inside messages come in
+  // the user's language, and in UTF-8 as every text of the windows is read.
+  bind_textdomain_codeset("libc", "UTF-8");
 }
 
 Windows CreateWindows(FileDialogs& fileDialogs, MessageBoxes& messages) {

@@ -147,10 +147,13 @@ inline QStringList FilesIn(const QString& folder, const QStringList& patterns = 
 
 // Runs the test classes on Qt's offscreen platform unless another one is chosen, with
 // the application set up as the desktop application sets it up, and its settings in a
-// temporary folder instead of the user's.
+// temporary folder instead of the user's. System reasons stay English (C.UTF-8),
+// whatever the user's locale.
 #define VELTRANO_GUI_TEST_MAIN(...)                                                              \
   int main(int argc, char** argv) {                                                              \
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen"); \
+    qputenv("LC_ALL", "C.UTF-8");                                                                \
+    qunsetenv("LANGUAGE");                                                                       \
     QApplication app(argc, argv);                                                                \
     veltrano::SetUpApplication(app);                                                             \
     const QTemporaryDir settingsFolder;                                                          \
