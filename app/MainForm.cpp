@@ -396,10 +396,11 @@ void TForm1::RefreshSoundMap() {
 
 void TForm1::FillTrackMenu(QMenu& menu) {
   const bool selected = SelectedTrack() >= 0;
+  const PlayerWindow& player = EnsurePlayer();
   QAction* play = menu.addAction(QStringLiteral("再生"), this, &TForm1::PlaySelectedTrack);
-  play->setEnabled(selected && EnsurePlayer().CanPlay());
+  play->setEnabled(selected && player.CanPlay());
   QAction* stop = menu.addAction(QStringLiteral("停止"), this, &TForm1::StopPlaying);
-  stop->setEnabled(player_->IsPlaying());
+  stop->setEnabled(player.IsPlaying());
   menu.addSeparator();
   QAction* map = menu.addAction(QStringLiteral("サウンド領域マップ"), this, &TForm1::ShowSoundMap);
   map->setEnabled(!nsfPath_.isEmpty());

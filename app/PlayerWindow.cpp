@@ -55,8 +55,9 @@ PlayerWindow::PlayerWindow(SoundOutput& output, MessageBoxes& messages, QWidget*
   source_ = new PlayerSampleSource(this);
   timer_ = new QTimer(this);
   timer_->setInterval(kRepaintMs);
+  page_ = new QWidget(this);
   CreateControls();
-  FitToScreen(*this);
+  ScrollLaidOutPageWhenLarger(*this, *page_);
   connect(timer_, &QTimer::timeout, this, [this] { TimerTick(); });
   connect(SpinSong, &QSpinBox::valueChanged, this, [this](int song) { SpinSongChanged(song); });
   connect(BtnPlay, &QPushButton::clicked, this, [this] { BtnPlayClick(); });
@@ -68,36 +69,36 @@ PlayerWindow::~PlayerWindow() { output_.Stop(); }
 
 void PlayerWindow::CreateControls() {
   auto* top = new QHBoxLayout;
-  top->addWidget(new QLabel(QStringLiteral("曲番号"), this));
-  SpinSong = new QSpinBox(this);
+  top->addWidget(new QLabel(QStringLiteral("曲番号"), page_));
+  SpinSong = new QSpinBox(page_);
   SpinSong->setObjectName(QStringLiteral("SpinSong"));
   SpinSong->setRange(1, 1);
   top->addWidget(SpinSong);
-  LblTime = new QLabel(PlayTimeText(0), this);
+  LblTime = new QLabel(PlayTimeText(0), page_);
   LblTime->setObjectName(QStringLiteral("LblTime"));
   LblTime->setFont(FixedPitchFont(13));
   top->addWidget(LblTime);
   top->addStretch();
-  BtnPlay = new QPushButton(QStringLiteral("再生"), this);
+  BtnPlay = new QPushButton(QStringLiteral("再生"), page_);
   BtnPlay->setObjectName(QStringLiteral("BtnPlay"));
   top->addWidget(BtnPlay);
 
   auto* mutes = new QHBoxLayout;
-  mutes->addWidget(new QLabel(QStringLiteral("ミュート"), this));
+  mutes->addWidget(new QLabel(QStringLiteral("ミュート"), page_));
   for (size_t i = 0; i < muteButtons_.size(); ++i) {
-    muteButtons_[i] = new QCheckBox(QString::fromUtf8(kMuteButtons[i].caption), this);
+    muteButtons_[i] = new QCheckBox(QString::fromUtf8(kMuteButtons[i].caption), page_);
     muteButtons_[i]->setObjectName(QString::fromUtf8(kMuteButtons[i].name));
     mutes->addWidget(muteButtons_[i]);
   }
   mutes->addStretch();
 
-  Scope = new Oscilloscope(this);
+  Scope = new Oscilloscope(page_);
   Scope->setObjectName(QStringLiteral("Scope"));
-  LblStatus = new QLabel(this);
+  LblStatus = new QLabel(page_);
   LblStatus->setObjectName(QStringLiteral("LblStatus"));
   LblStatus->hide();
 
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout(page_);
   layout->addLayout(top);
   layout->addLayout(mutes);
   layout->addWidget(Scope, 1);

@@ -57,6 +57,8 @@ class PlayerWindow : public QWidget {
   PlayerSampleSource* source_ = nullptr;
   QTimer* timer_ = nullptr;
 
+  // The controls, laid out; the window scrolls it on a small screen.
+  QWidget* page_ = nullptr;
   QSpinBox* SpinSong = nullptr;
   QLabel* LblTime = nullptr;
   QLabel* LblStatus = nullptr;

@@ -23,16 +23,31 @@ QSize RoomFor(const QWidget& window) {
   return RoomOnScreen(screen->availableGeometry());
 }
 
-QScrollArea* ScrollWhenLarger(QWidget& window, QWidget& page) {
+namespace {
+
+QScrollArea* PutInScrollArea(QWidget& window, QWidget& page, bool resizable) {
   auto* area = new QScrollArea(&window);
   area->setObjectName(QStringLiteral("PageScroll"));
   area->setFrameShape(QFrame::NoFrame);
   area->setFocusPolicy(Qt::NoFocus);
-  area->setWidgetResizable(false);
+  area->setWidgetResizable(resizable);
   area->setWidget(&page);
   auto* layout = new QVBoxLayout(&window);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(area);
+  return area;
+}
+
+}  // namespace
+
+QScrollArea* ScrollLaidOutPageWhenLarger(QWidget& window, QWidget& page) {
+  QScrollArea* area = PutInScrollArea(window, page, true);
+  window.resize(page.sizeHint().boundedTo(RoomFor(window)));
+  return area;
+}
+
+QScrollArea* ScrollWhenLarger(QWidget& window, QWidget& page) {
+  QScrollArea* area = PutInScrollArea(window, page, false);
   const QSize designed = page.size();
   const QSize fitted = designed.boundedTo(RoomFor(window));
   // Scrolled one way, the bar of the other way takes room that the window gives back.

@@ -23,6 +23,9 @@ QSize RoomFor(const QWidget& window);
 // Makes `page`, laid out by hand at its fixed designed size, the content of `window`: the
 // window is the page's size where that fits, and scrolls the page where it does not.
 QScrollArea* ScrollWhenLarger(QWidget& window, QWidget& page);
+// The same for a page laid out by Qt, which the window shows at its size hint where that
+// fits and scrolls where even its minimum size does not.
+QScrollArea* ScrollLaidOutPageWhenLarger(QWidget& window, QWidget& page);
 // Shrinks a window laid out by Qt to the room on its screen, no smaller than its layout
 // allows.
 void FitToScreen(QWidget& window);

@@ -17,9 +17,7 @@ QString WorkPlace::Folder() const {
   return QDir::currentPath();
 }
 
-void WorkPlace::NsfOpened(const QString& path) {
-  workFolder_ = QFileInfo(path).absolutePath();
-}
+void WorkPlace::NsfOpened(const QString& path) { workFolder_ = QFileInfo(path).absolutePath(); }
 
 void WorkPlace::ExportedTo(const QString& folder) { workFolder_ = QDir(folder).absolutePath(); }
 

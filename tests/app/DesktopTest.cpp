@@ -91,6 +91,7 @@ class DesktopTest : public QObject {
   void aTrackIsPlayedByDoubleClickSpaceAndMenu();
   void playingStopsOnLoadAndClose();
   void noSoundIsToldOnceAndTheWindowGoesOn();
+  void theTrackMenuOfAnEmptyListOffersNothingToPlay();
   void theMapFollowsWritesAndTheQuestionGuardsThem_data();
   void theMapFollowsWritesAndTheQuestionGuardsThem();
 
@@ -561,6 +562,17 @@ void DesktopTest::noSoundIsToldOnceAndTheWindowGoesOn() {
   QVERIFY(!form1()->Player()->IsPlaying());
   form1()->BtnDecodeModDefClick();
   QVERIFY(QFile::exists(Q(*dir_ / "a_moddef.txt")));
+}
+
+// Opened on the list before any NSF, with no player yet.
+void DesktopTest::theTrackMenuOfAnEmptyListOffersNothingToPlay() {
+  QMenu menu;
+  form1()->FillTrackMenu(menu);
+  QStringList enabled;
+  for (QAction* action : menu.actions())
+    if (!action->isSeparator() && action->isEnabled()) enabled.append(action->text());
+  QCOMPARE(enabled, QStringList());
+  QVERIFY(!form1()->Player()->isVisible());
 }
 
 void DesktopTest::theMapFollowsWritesAndTheQuestionGuardsThem_data() {
