@@ -47,9 +47,16 @@ QScrollArea* ScrollLaidOutPageWhenLarger(QWidget& window, QWidget& page) {
 }
 
 QScrollArea* ScrollWhenLarger(QWidget& window, QWidget& page) {
-  QScrollArea* area = PutInScrollArea(window, page, false);
   const QSize designed = page.size();
   const QSize fitted = designed.boundedTo(RoomFor(window));
+  // Where it fits, the page fills the window as designed, with nothing between.
+  if (fitted == designed) {
+    page.setParent(&window);
+    page.move(0, 0);
+    window.setFixedSize(designed);
+    return nullptr;
+  }
+  QScrollArea* area = PutInScrollArea(window, page, false);
   // Scrolled one way, the bar of the other way takes room that the window gives back.
   const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   QSize size = fitted;

@@ -99,7 +99,8 @@ class ScreenFitTest : public QObject {
       QVERIFY(QTest::qWaitForWindowExposed(box));
       frame = box->frameGeometry();
       available = Available(*box);
-      for (QPushButton* button : box->findChild<QDialogButtonBox*>()->findChildren<QPushButton*>()) {
+      for (QPushButton* button :
+           box->findChild<QDialogButtonBox*>()->findChildren<QPushButton*>()) {
         ++buttons;
         if (!Reachable(*button)) unreachable.append(button->text());
       }
