@@ -51,7 +51,7 @@ QScrollArea* ScrollWhenLarger(QWidget& window, QWidget& page) {
   const QSize fitted = designed.boundedTo(RoomFor(window));
   // Where it fits, the page fills the window as designed, with nothing between.
   if (fitted == designed) {
-    page.setParent(&window);
+    Q_ASSERT(page.parentWidget() == &window);
     page.move(0, 0);
     window.setFixedSize(designed);
     return nullptr;

@@ -20,9 +20,9 @@ QSize RoomOnScreen(const QRect& available);
 // The room on the screen `window` shows on (the primary screen before it has one).
 QSize RoomFor(const QWidget& window);
 
-// Makes `page`, laid out by hand at its fixed designed size, the content of `window`: the
-// window is the page's size where that fits, and scrolls the page where it does not (the
-// scroll area returned; none where the page fits).
+// Makes `page` (a child of `window`, laid out by hand at its fixed designed size) the
+// content of `window`: the window is the page's size where that fits, and scrolls the page
+// where it does not (the scroll area returned; none where the page fits).
 QScrollArea* ScrollWhenLarger(QWidget& window, QWidget& page);
 // The same for a page laid out by Qt, which the window shows at its size hint where that
 // fits and scrolls where even its minimum size does not.
