@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
 
@@ -36,6 +35,7 @@
 #include "widgets/QtSoundOutput.h"
 #include "widgets/QtText.h"
 #include "widgets/QtUnsavedChangesQuestions.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/SoundOutput.h"
 #include "widgets/UnsavedChangesQuestions.h"
 #include "widgets/WrittenPathLine.h"
@@ -52,9 +52,6 @@ constexpr int kClientWidth = 398;
 constexpr int kClientHeight = 274;
 constexpr int kDesignedLeft = 264;
 constexpr int kDesignedTop = 610;
-// Room for the title bar and the frame that the window manager adds around the client area.
-constexpr int kFrameAllowance = 40;
-constexpr int kSideFrameAllowance = 10;
 constexpr int kTrackRowHeight = 13;
 
 const QString kNoValue = QStringLiteral("--");
@@ -76,40 +73,42 @@ TForm1::TForm1(FileDialogs& fileDialogs, MessageBoxes& messages, QWidget* parent
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(kTitle);
   setAcceptDrops(true);
-  setFixedSize(kClientWidth, kClientHeight);
   setFont(ProportionalFont(12));
+  page_ = new QWidget(this);
+  page_->setFixedSize(kClientWidth, kClientHeight);
   CreateControls();
+  ScrollWhenLarger(*this, *page_);
   FormCreate();
 }
 
 // Created in tab order; the focus chain follows the order of creation.
 void TForm1::CreateControls() {
-  BtnR5NSFLoad = MakeButton(this, "BtnR5NSFLoad", "ROCKMAN3-6 NSF読み込み", 8, 16, 161, 25);
-  LBR5Track = new QListWidget(this);
+  BtnR5NSFLoad = MakeButton(page_, "BtnR5NSFLoad", "ROCKMAN3-6 NSF読み込み", 8, 16, 161, 25);
+  LBR5Track = new QListWidget(page_);
   LBR5Track->setObjectName(QStringLiteral("LBR5Track"));
   LBR5Track->setGeometry(8, 88, 177, 169);
   LBR5Track->setFont(FixedPitchFont(13));
   LBR5Track->setSelectionMode(QAbstractItemView::SingleSelection);
   LBR5Track->setUniformItemSizes(true);
   BtnR5TrackDecode =
-      MakeButton(this, "BtnR5TrackDecode", "トラックをテキスト出力", 192, 88, 137, 25);
+      MakeButton(page_, "BtnR5TrackDecode", "トラックをテキスト出力", 192, 88, 137, 25);
   BtnDecodeModDef =
-      MakeButton(this, "BtnDecodeModDef", "モジュレーション定義をテキスト出力", 192, 120, 193, 25);
-  BtnAllTracksDecode = MakeButton(this, "BtnAllTracksDecode", "一括出力", 192, 152, 105, 25);
-  EditWriteAddress = new QLineEdit(this);
+      MakeButton(page_, "BtnDecodeModDef", "モジュレーション定義をテキスト出力", 192, 120, 193, 25);
+  BtnAllTracksDecode = MakeButton(page_, "BtnAllTracksDecode", "一括出力", 192, 152, 105, 25);
+  EditWriteAddress = new QLineEdit(page_);
   EditWriteAddress->setObjectName(QStringLiteral("EditWriteAddress"));
   EditWriteAddress->setGeometry(192, 240, 121, 20);
-  BtnWriteTrack = MakeButton(this, "BtnWriteTrack", "1トラック書き込み", 192, 208, 105, 25);
-  BtnWriteAllTracks = MakeButton(this, "BtnWriteAllTracks", "NSF構築", 176, 16, 107, 25);
-  BtnWriteToRom = MakeButton(this, "BtnWriteToRom", "ROMに書き込み", 288, 16, 97, 25);
+  BtnWriteTrack = MakeButton(page_, "BtnWriteTrack", "1トラック書き込み", 192, 208, 105, 25);
+  BtnWriteAllTracks = MakeButton(page_, "BtnWriteAllTracks", "NSF構築", 176, 16, 107, 25);
+  BtnWriteToRom = MakeButton(page_, "BtnWriteToRom", "ROMに書き込み", 288, 16, 97, 25);
 
   const QFont labelFont = FixedPitchFont(12);
-  MakeLabel(this, "Label1", QStringLiteral("トラック数:"), 8, 56, labelFont);
-  LblR5TrackSum = MakeLabel(this, "LblR5TrackSum", kNoValue, 80, 56, labelFont);
-  MakeLabel(this, "Label3", QStringLiteral("属性:"), 112, 56, labelFont);
-  LblR5TrackProperty = MakeLabel(this, "LblR5TrackProperty", kNoValue, 144, 56, labelFont);
-  MakeLabel(this, "Label2", QStringLiteral("トラック番号:"), 8, 72, labelFont);
-  LblR5SelectTrack = MakeLabel(this, "LblR5SelectTrack", kNoValue, 88, 72, labelFont);
+  MakeLabel(page_, "Label1", QStringLiteral("トラック数:"), 8, 56, labelFont);
+  LblR5TrackSum = MakeLabel(page_, "LblR5TrackSum", kNoValue, 80, 56, labelFont);
+  MakeLabel(page_, "Label3", QStringLiteral("属性:"), 112, 56, labelFont);
+  LblR5TrackProperty = MakeLabel(page_, "LblR5TrackProperty", kNoValue, 144, 56, labelFont);
+  MakeLabel(page_, "Label2", QStringLiteral("トラック番号:"), 8, 72, labelFont);
+  LblR5SelectTrack = MakeLabel(page_, "LblR5SelectTrack", kNoValue, 88, 72, labelFont);
   SetActionButtonsEnabled(false);
 
   connect(BtnR5NSFLoad, &QPushButton::clicked, this, &TForm1::BtnR5NSFLoadClick);
@@ -122,7 +121,7 @@ void TForm1::CreateControls() {
   connect(BtnWriteToRom, &QPushButton::clicked, this, &TForm1::BtnWriteToRomClick);
 
   // Below the list and the edit box, in the margin of the window.
-  LblWritten = new WrittenPathLine(this, "LblWritten", QRect(8, 260, 382, 14));
+  LblWritten = new WrittenPathLine(page_, "LblWritten", QRect(8, 260, 382, 14));
   LblWritten->setFont(ProportionalFont(11));
   PressFocusedButtonOnReturn(this);
   connect(EditWriteAddress, &QLineEdit::returnPressed, BtnWriteTrack, &QPushButton::click);
@@ -154,9 +153,6 @@ void TForm1::SetSoundOutput(SoundOutput& output) {
 
 void TForm1::FormCreate() {
   SelectFolderDialog1 = new FolderChooser(this, fileDialogs_);
-  if (SelectFolderDialog1->Directory().isEmpty())
-    SelectFolderDialog1->SetDirectory(
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
   // The place the window had when it was last closed, or the designed place; either way
   // wholly on the screen that holds it, whatever its size and scale factor.
   const QScreen* primary = QGuiApplication::primaryScreen();
@@ -166,7 +162,7 @@ void TForm1::FormCreate() {
   if (kept.canConvert<QPoint>()) wanted = kept.toPoint();
   const QScreen* screen = QGuiApplication::screenAt(wanted);
   if (screen == nullptr) screen = primary;
-  const QSize frame(kClientWidth + kSideFrameAllowance, kClientHeight + kFrameAllowance);
+  const QSize frame = size() + QSize(kSideFrameAllowance, kFrameAllowance);
   move(KeepOnScreen(wanted, frame, screen->availableGeometry()));
 }
 
@@ -199,12 +195,10 @@ void TForm1::LoadNsfFile(const QString& path) {
     if (!Tell(opened)) return;
     StopPlaying();
     nsfPath_ = path;
+    fileDialogs_.Place().NsfOpened(path);
     SetUnsavedChanges(false);
     RefreshSoundMap();
     FillTrackList();
-    const QString folder = QFileInfo(path).absolutePath();
-    SelectFolderDialog1->SetDirectory(folder);
-    QSettings().setValue(DialogFolderKey(this, OpenDialog1), folder);
   });
 }
 
@@ -247,9 +241,10 @@ bool TForm1::MayDropChanges() {
 bool TForm1::SaveAs() {
   bool saved = false;
   RunHandler(this, messages_, [this, &saved] {
-    const std::optional<QString> nsfFile = fileDialogs_.SaveFile(this, SaveDialog1);
+    const std::optional<QString> nsfFile = fileDialogs_.SaveFile(this, SaveDialog1, nsfPath_);
     if (!nsfFile || !Tell(SaveNsfAs(ToPath(*nsfFile)))) return;
     nsfPath_ = *nsfFile;
+    fileDialogs_.Place().NsfOpened(nsfPath_);
     SetUnsavedChanges(false);
     saved = true;
   });
@@ -318,9 +313,9 @@ void TForm1::BtnR5TrackDecodeClick() {
     const int i = SelectedTrack();
     if (i < 0) return;
     // Beside the NSF and its definitions file, where the user looks for it.
-    const std::string folder = ToPath(QFileInfo(FromPath(LoadedNsfPath())).absolutePath());
-    if (!ConfirmTextReplace(this, *overwrite_, ExportTrackWouldChange(i, folder))) return;
-    Tell(ExportTrack(i, folder));
+    const QString folder = QFileInfo(FromPath(LoadedNsfPath())).absolutePath();
+    if (!ConfirmTextReplace(this, *overwrite_, ExportTrackWouldChange(i, ToPath(folder)))) return;
+    if (Tell(ExportTrack(i, ToPath(folder)))) fileDialogs_.Place().ExportedTo(folder);
   });
 }
 
@@ -328,7 +323,8 @@ void TForm1::BtnDecodeModDefClick() {
   RunHandler(this, messages_, [this] {
     const std::string fileName = ModDefFileName();
     if (!ConfirmTextReplace(this, *overwrite_, ExportModDefsWouldChange(fileName))) return;
-    Tell(ExportModDefs(fileName));
+    if (Tell(ExportModDefs(fileName)))
+      fileDialogs_.Place().ExportedTo(QFileInfo(FromPath(fileName)).absolutePath());
   });
 }
 
@@ -338,7 +334,7 @@ void TForm1::BtnAllTracksDecodeClick() {
     const std::optional<QString> folder = SelectFolderDialog1->Execute();
     if (!folder) return;
     if (!ConfirmTextReplace(this, *overwrite_, ExportAllWouldChange(ToPath(*folder)))) return;
-    Tell(ExportAll(ToPath(*folder)));
+    if (Tell(ExportAll(ToPath(*folder)))) fileDialogs_.Place().ExportedTo(*folder);
   });
 }
 
@@ -403,10 +399,11 @@ void TForm1::RefreshSoundMap() {
 
 void TForm1::FillTrackMenu(QMenu& menu) {
   const bool selected = SelectedTrack() >= 0;
+  const PlayerWindow& player = EnsurePlayer();
   QAction* play = menu.addAction(QStringLiteral("再生"), this, &TForm1::PlaySelectedTrack);
-  play->setEnabled(selected && EnsurePlayer().CanPlay());
+  play->setEnabled(selected && player.CanPlay());
   QAction* stop = menu.addAction(QStringLiteral("停止"), this, &TForm1::StopPlaying);
-  stop->setEnabled(player_->IsPlaying());
+  stop->setEnabled(player.IsPlaying());
   menu.addSeparator();
   QAction* map = menu.addAction(QStringLiteral("サウンド領域マップ"), this, &TForm1::ShowSoundMap);
   map->setEnabled(!nsfPath_.isEmpty());

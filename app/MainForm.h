@@ -103,6 +103,8 @@ class TForm1 : public QWidget {
   UnsavedChangesQuestions* unsaved_ = nullptr;
   OverwriteQuestions* overwrite_ = nullptr;
   SoundOutput* output_ = nullptr;
+  // The controls, at their designed places; the window scrolls it on a small screen.
+  QWidget* page_ = nullptr;
   PlayerWindow* player_ = nullptr;
   SoundMapWindow* soundMap_ = nullptr;
   bool unsavedChanges_ = false;

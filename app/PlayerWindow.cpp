@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -17,6 +18,7 @@
 #include "widgets/MessageBoxes.h"
 #include "widgets/Oscilloscope.h"
 #include "widgets/PlayerSampleSource.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/SoundOutput.h"
 
 namespace veltrano {
@@ -53,10 +55,12 @@ PlayerWindow::PlayerWindow(SoundOutput& output, MessageBoxes& messages, QWidget*
   source_ = new PlayerSampleSource(this);
   timer_ = new QTimer(this);
   timer_->setInterval(kRepaintMs);
+  page_ = new QWidget(this);
   CreateControls();
+  ScrollLaidOutPageWhenLarger(*this, *page_);
   connect(timer_, &QTimer::timeout, this, [this] { TimerTick(); });
   connect(SpinSong, &QSpinBox::valueChanged, this, [this](int song) { SpinSongChanged(song); });
-  connect(BtnStop, &QPushButton::clicked, this, [this] { BtnStopClick(); });
+  connect(BtnPlay, &QPushButton::clicked, this, [this] { BtnPlayClick(); });
   for (QCheckBox* button : muteButtons_)
     connect(button, &QCheckBox::toggled, this, [this] { MuteButtonClick(); });
 }
@@ -65,36 +69,36 @@ PlayerWindow::~PlayerWindow() { output_.Stop(); }
 
 void PlayerWindow::CreateControls() {
   auto* top = new QHBoxLayout;
-  top->addWidget(new QLabel(QStringLiteral("曲番号"), this));
-  SpinSong = new QSpinBox(this);
+  top->addWidget(new QLabel(QStringLiteral("曲番号"), page_));
+  SpinSong = new QSpinBox(page_);
   SpinSong->setObjectName(QStringLiteral("SpinSong"));
   SpinSong->setRange(1, 1);
   top->addWidget(SpinSong);
-  LblTime = new QLabel(PlayTimeText(0), this);
+  LblTime = new QLabel(PlayTimeText(0), page_);
   LblTime->setObjectName(QStringLiteral("LblTime"));
   LblTime->setFont(FixedPitchFont(13));
   top->addWidget(LblTime);
   top->addStretch();
-  BtnStop = new QPushButton(QStringLiteral("停止"), this);
-  BtnStop->setObjectName(QStringLiteral("BtnStop"));
-  top->addWidget(BtnStop);
+  BtnPlay = new QPushButton(QStringLiteral("再生"), page_);
+  BtnPlay->setObjectName(QStringLiteral("BtnPlay"));
+  top->addWidget(BtnPlay);
 
   auto* mutes = new QHBoxLayout;
-  mutes->addWidget(new QLabel(QStringLiteral("ミュート"), this));
+  mutes->addWidget(new QLabel(QStringLiteral("ミュート"), page_));
   for (size_t i = 0; i < muteButtons_.size(); ++i) {
-    muteButtons_[i] = new QCheckBox(QString::fromUtf8(kMuteButtons[i].caption), this);
+    muteButtons_[i] = new QCheckBox(QString::fromUtf8(kMuteButtons[i].caption), page_);
     muteButtons_[i]->setObjectName(QString::fromUtf8(kMuteButtons[i].name));
     mutes->addWidget(muteButtons_[i]);
   }
   mutes->addStretch();
 
-  Scope = new Oscilloscope(this);
+  Scope = new Oscilloscope(page_);
   Scope->setObjectName(QStringLiteral("Scope"));
-  LblStatus = new QLabel(this);
+  LblStatus = new QLabel(page_);
   LblStatus->setObjectName(QStringLiteral("LblStatus"));
   LblStatus->hide();
 
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout(page_);
   layout->addLayout(top);
   layout->addLayout(mutes);
   layout->addWidget(Scope, 1);
@@ -113,6 +117,7 @@ bool PlayerWindow::Play(const Bytes& image, int song) {
   });
   if (!started) return false;
   SpinSong->setEnabled(true);
+  BtnPlay->setEnabled(true);
   LblStatus->hide();
   {
     const QSignalBlocker blocker(SpinSong);
@@ -131,6 +136,10 @@ void PlayerWindow::Stop() {
   TimerTick();
 }
 
+void PlayerWindow::ShowPlayState() {
+  BtnPlay->setText(IsPlaying() ? QStringLiteral("停止") : QStringLiteral("再生"));
+}
+
 bool PlayerWindow::CanPlay() const { return output_.Unavailable().isEmpty(); }
 
 bool PlayerWindow::IsPlaying() const { return source_->Playing(); }
@@ -146,7 +155,13 @@ void PlayerWindow::SpinSongChanged(int song) {
   if (changed) StartOutput();
 }
 
-void PlayerWindow::BtnStopClick() { Stop(); }
+void PlayerWindow::BtnPlayClick() {
+  if (IsPlaying()) {
+    Stop();
+    return;
+  }
+  SpinSongChanged(SpinSong->value());
+}
 
 void PlayerWindow::MuteButtonClick() {
   int mask = 0;
@@ -158,11 +173,21 @@ void PlayerWindow::MuteButtonClick() {
 void PlayerWindow::TimerTick() {
   LblTime->setText(PlayTimeText(source_->PlayedMilliseconds()));
   Scope->SetSamples(source_->ScopeSamples());
+  // A song that came to its end stops without the button.
+  ShowPlayState();
 }
 
 void PlayerWindow::closeEvent(QCloseEvent* event) {
   Stop();
   event->accept();
+}
+
+void PlayerWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Escape) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  close();
 }
 
 // Restarting the sink drops what it had buffered of the previous song.
@@ -173,11 +198,14 @@ bool PlayerWindow::StartOutput() {
     return false;
   }
   timer_->start();
+  ShowPlayState();
   return true;
 }
 
 void PlayerWindow::ShowUnavailable(const QString& why) {
   SpinSong->setEnabled(false);
+  BtnPlay->setEnabled(false);
+  ShowPlayState();
   LblStatus->setText(why);
   LblStatus->show();
   messages_.ShowMessage(this, why);

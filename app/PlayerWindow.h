@@ -1,7 +1,7 @@
 #pragma once
 // The player window: one song of the NSF in memory at a time, with its number, the time
-// played, a stop button, a mute button per voice and an oscilloscope. Not modal: the
-// main window stays usable while it plays.
+// played, a button that plays or stops it, a mute button per voice and an oscilloscope.
+// Not modal: the main window stays usable while it plays; Escape closes it.
 
 #include <QWidget>
 #include <array>
@@ -35,7 +35,8 @@ class PlayerWindow : public QWidget {
   bool IsPlaying() const;
 
   void SpinSongChanged(int song);
-  void BtnStopClick();
+  // Plays the chosen song while stopped, stops it while playing.
+  void BtnPlayClick();
   void MuteButtonClick();
   void TimerTick();
 
@@ -43,21 +44,25 @@ class PlayerWindow : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void CreateControls();
   bool StartOutput();
   void ShowUnavailable(const QString& why);
+  void ShowPlayState();
 
   SoundOutput& output_;
   MessageBoxes& messages_;
   PlayerSampleSource* source_ = nullptr;
   QTimer* timer_ = nullptr;
 
+  // The controls, laid out; the window scrolls it on a small screen.
+  QWidget* page_ = nullptr;
   QSpinBox* SpinSong = nullptr;
   QLabel* LblTime = nullptr;
   QLabel* LblStatus = nullptr;
-  QPushButton* BtnStop = nullptr;
+  QPushButton* BtnPlay = nullptr;
   std::array<QCheckBox*, 5> muteButtons_{};
   Oscilloscope* Scope = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "app/SoundMapWindow.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -8,6 +9,7 @@
 #include "sound/SoundAreaMap.h"
 #include "sound/TrackKinds.h"
 #include "sound/TrackTable.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/SoundAreaStrip.h"
 
 namespace veltrano {
@@ -45,6 +47,7 @@ SoundMapWindow::SoundMapWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
   layout->addWidget(totals_);
   strip_->SetHoverHandler([this](int address) { ShowAddress(address); });
   resize(560, sizeHint().height());
+  FitToScreen(*this);
 }
 
 void SoundMapWindow::Refresh(ConstByteSpan image) {
@@ -104,6 +107,14 @@ void SoundMapWindow::ShowSelection() {
       return;
     }
   selection_->setText(text + QStringLiteral(" %1バイト").arg(strip_->Map().BytesOf(track)));
+}
+
+void SoundMapWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Escape) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  close();
 }
 
 QString SoundMapWindow::AddressText() const { return address_->text(); }

@@ -1,6 +1,7 @@
 #pragma once
 // The small window of the sound-area map: the strip, the address under the mouse, the
 // selected track and the totals. Not modal; the main window refreshes it after every write.
+// Escape closes it.
 
 #include <QStringList>
 #include <QWidget>
@@ -28,6 +29,9 @@ class SoundMapWindow : public QWidget {
   QString AddressText() const;
   QString SelectionText() const;
   QString TotalsText() const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void ShowAddress(int address);

@@ -12,6 +12,7 @@
 #include "widgets/HandlerMessages.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/QtText.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/WrittenPathLine.h"
 
 namespace veltrano {
@@ -29,34 +30,36 @@ TForm2::TForm2(FileDialogs& fileDialogs, MessageBoxes& messages, QWidget* parent
     : QDialog(parent, kFixedDialogFlags), fileDialogs_(fileDialogs), messages_(messages) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("NSF構築"));
-  setFixedSize(572, 435);
   setFont(ProportionalFont(12));
+  page_ = new QWidget(this);
+  page_->setFixedSize(572, 435);
   CreateControls();
+  ScrollWhenLarger(*this, *page_);
 }
 
 void TForm2::CreateControls() {
   const QFont fixedFont = FixedPitchFont(12);
-  MakeLabel(this, "Label2", QStringLiteral("モジュレーション定義ファイル"), 8, 8, font());
-  EditModDef = new QLineEdit(this);
+  MakeLabel(page_, "Label2", QStringLiteral("モジュレーション定義ファイル"), 8, 8, font());
+  EditModDef = new QLineEdit(page_);
   EditModDef->setObjectName(QStringLiteral("EditModDef"));
   EditModDef->setGeometry(8, 24, 401, 20);
   EditModDef->setFont(fixedFont);
   EditModDef->setReadOnly(true);
   BtnLoadTrackList =
-      MakeButton(this, "BtnLoadTrackList", "リストファイル読み込み", 416, 24, 147, 25);
-  MakeLabel(this, "Label1", QStringLiteral("トラックファイルリスト"), 8, 56, font());
-  MakeLabel(this, "Label3", QStringLiteral("トラック数:"), 136, 56, font());
-  LblTrackSum = MakeLabel(this, "LblTrackSum", QStringLiteral("--"), 192, 56, fixedFont);
-  LBTrackList = new QListWidget(this);
+      MakeButton(page_, "BtnLoadTrackList", "リストファイル読み込み", 416, 24, 147, 25);
+  MakeLabel(page_, "Label1", QStringLiteral("トラックファイルリスト"), 8, 56, font());
+  MakeLabel(page_, "Label3", QStringLiteral("トラック数:"), 136, 56, font());
+  LblTrackSum = MakeLabel(page_, "LblTrackSum", QStringLiteral("--"), 192, 56, fixedFont);
+  LBTrackList = new QListWidget(page_);
   LBTrackList->setObjectName(QStringLiteral("LBTrackList"));
   LBTrackList->setGeometry(8, 72, 401, 353);
   LBTrackList->setFont(fixedFont);
   LBTrackList->setUniformItemSizes(true);
-  BtnOutputNsf = MakeButton(this, "BtnOutputNsf", "出力", 416, 72, 75, 25);
+  BtnOutputNsf = MakeButton(page_, "BtnOutputNsf", "出力", 416, 72, 75, 25);
   BtnOutputNsf->setAutoDefault(false);
   BtnLoadTrackList->setAutoDefault(false);
   // In the free column under the output button.
-  LblWritten = new WrittenPathLine(this, "LblWritten", QRect(416, 104, 147, 96));
+  LblWritten = new WrittenPathLine(page_, "LblWritten", QRect(416, 104, 147, 96));
   LblWritten->setWordWrap(true);
   LblWritten->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   PressFocusedButtonOnReturn(this);

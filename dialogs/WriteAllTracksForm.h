@@ -32,6 +32,8 @@ class TForm2 : public QDialog {
   FileDialogs& fileDialogs_;
   MessageBoxes& messages_;
 
+  // The controls, at their designed places; the dialog scrolls it on a small screen.
+  QWidget* page_ = nullptr;
   QLineEdit* EditModDef = nullptr;
   QPushButton* BtnLoadTrackList = nullptr;
   QLabel* LblTrackSum = nullptr;

@@ -13,6 +13,7 @@
 #include "widgets/HandlerMessages.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/QtText.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/WrittenPathLine.h"
 
 namespace veltrano {
@@ -44,14 +45,16 @@ TForm3::TForm3(FileDialogs& fileDialogs, MessageBoxes& messages, QWidget* parent
     : QDialog(parent, kFixedDialogFlags), fileDialogs_(fileDialogs), messages_(messages) {
   setObjectName(QStringLiteral("Form3"));
   setWindowTitle(QStringLiteral("ROMに書き込み"));
-  setFixedSize(249, 98);
   setFont(ProportionalFont(12));
+  page_ = new QWidget(this);
+  page_->setFixedSize(249, 98);
   CreateControls();
+  ScrollWhenLarger(*this, *page_);
 }
 
 void TForm3::CreateControls() {
-  MakeLabel(this, "Label1", QStringLiteral("書き込み先ROMの種類："), 8, 8, font());
-  CBSelectRomType = new QComboBox(this);
+  MakeLabel(page_, "Label1", QStringLiteral("書き込み先ROMの種類："), 8, 8, font());
+  CBSelectRomType = new QComboBox(page_);
   CBSelectRomType->setObjectName(QStringLiteral("CBSelectRomType"));
   CBSelectRomType->setGeometry(8, 24, kRomTypeWidth, 20);
   CBSelectRomType->setEditable(false);
@@ -64,10 +67,10 @@ void TForm3::CreateControls() {
           [](int index) { QSettings().setValue(kRomTypeKey, index); });
   // The box keeps its designed width; the opened list shows the longest entry whole.
   CBSelectRomType->view()->setMinimumWidth(CBSelectRomType->view()->sizeHintForColumn(0) + 8);
-  BtnLoadRom = MakeButton(this, "BtnLoadRom", "ROM選択", 48, 56, 75, 25);
+  BtnLoadRom = MakeButton(page_, "BtnLoadRom", "ROM選択", 48, 56, 75, 25);
   BtnLoadRom->setAutoDefault(false);
   // Under the button, the last line of the dialog.
-  LblWritten = new WrittenPathLine(this, "LblWritten", QRect(8, 84, 233, 14));
+  LblWritten = new WrittenPathLine(page_, "LblWritten", QRect(8, 84, 233, 14));
   LblWritten->setFont(ProportionalFont(11));
   PressFocusedButtonOnReturn(this);
 

@@ -29,6 +29,8 @@ class TForm3 : public QDialog {
   FileDialogs& fileDialogs_;
   MessageBoxes& messages_;
 
+  // The controls, at their designed places; the dialog scrolls it on a small screen.
+  QWidget* page_ = nullptr;
   QComboBox* CBSelectRomType = nullptr;
   QPushButton* BtnLoadRom = nullptr;
   WrittenPathLine* LblWritten = nullptr;

@@ -1,5 +1,9 @@
 #include "startup/Application.h"
 
+#include <libintl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QApplication>
@@ -58,6 +62,50 @@ bool XDisplayAnswers() {
   return answers;
 }
 
+// Where a Wayland client looks for the compositor's socket: WAYLAND_DISPLAY as a path, or
+// as a name in XDG_RUNTIME_DIR; "wayland-0" when it is unset.
+std::string WaylandSocketPath(const std::string& display) {
+  if (display.starts_with('/')) return display;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (runtime.isEmpty()) return {};
+  return runtime.toStdString() + "/" + display;
+}
+
+// Qt's Wayland platform aborts as its X one does when the compositor does not answer.
+bool WaylandDisplayAnswers(const std::string& display) {
+  const std::string path = WaylandSocketPath(display);
+  sockaddr_un address{};
+  if (path.empty() || path.size() >= sizeof(address.sun_path)) return false;
+  address.sun_family = AF_UNIX;
+  path.copy(address.sun_path, path.size());
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socket < 0) return false;
+  const bool answers =
+      ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  ::close(socket);
+  return answers;
+}
+
+std::string WaylandDisplayName() {
+  const QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
+  return name.isEmpty() ? std::string("wayland-0") : name.toStdString();
+}
+
+DisplayChoice WaylandChoice(const QByteArray& platform) {
+  const std::string name = WaylandDisplayName();
+  if (WaylandDisplayAnswers(name)) return {{}, platform};
+  return {"veltrano: cannot open Wayland display " + name +
+              "; is the compositor running? (veltrano-cli works without one)",
+          {}};
+}
+
+DisplayChoice XChoice() {
+  if (XDisplayAnswers()) return {};
+  return {"veltrano: cannot open display " + qEnvironmentVariable("DISPLAY").toStdString() +
+              "; is the X server running? (veltrano-cli works without one)",
+          {}};
+}
+
 }  // namespace
 
 void SetUpApplication(QApplication& app) {
@@ -71,6 +119,9 @@ void SetUpApplication(QApplication& app) {
   InstallTranslator(app, QStringLiteral("qtbase_ja"));
   QCoreApplication::installTranslator(new MissingQtTexts(&app));
   QApplication::setFont(ProportionalFont(12));
+  // QApplication took the user's locale: system reasons (strerror) inside messages come in
+  // the user's language, and in UTF-8 as every text of the windows is read.
+  bind_textdomain_codeset("libc", "UTF-8");
 }
 
 Windows CreateWindows(FileDialogs& fileDialogs, MessageBoxes& messages) {
@@ -90,16 +141,22 @@ void OpenStartFile(TForm1& form1, const QStringList& arguments) {
   }
 }
 
-std::string DisplayProblem() {
+DisplayChoice ChooseDisplay() {
   const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
-  if (!platform.isEmpty() && !platform.startsWith(QLatin1String("xcb"))) return {};
-  if (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return {};
-  if (qEnvironmentVariableIsEmpty("DISPLAY"))
-    return "veltrano: no display found (DISPLAY/WAYLAND_DISPLAY unset); run it in a desktop "
-           "session, or use veltrano-cli (veltrano-cli --help)";
-  if (XDisplayAnswers()) return {};
-  return "veltrano: cannot open display " + qEnvironmentVariable("DISPLAY").toStdString() +
-         "; is the X server running? (veltrano-cli works without one)";
+  if (platform.startsWith(QLatin1String("wayland"))) return WaylandChoice({});
+  if (platform.startsWith(QLatin1String("xcb"))) return XChoice();
+  if (!platform.isEmpty()) return {};
+  const bool x = !qEnvironmentVariableIsEmpty("DISPLAY");
+  const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+  if (!x && !wayland)
+    return {
+        "veltrano: no display found (DISPLAY/WAYLAND_DISPLAY unset); run it in a desktop "
+        "session, or use veltrano-cli (veltrano-cli --help)",
+        {}};
+  // Qt tries X first; with no X display that answers, Wayland is asked for by name.
+  if (!wayland) return XChoice();
+  if (x && XDisplayAnswers()) return {};
+  return WaylandChoice("wayland");
 }
 
 }  // namespace veltrano

@@ -1,6 +1,7 @@
 #pragma once
 // Start-up of the desktop application, shared by main() and the tests.
 
+#include <QByteArray>
 #include <QStringList>
 #include <memory>
 #include <string>
@@ -32,9 +33,14 @@ Windows CreateWindows(FileDialogs& fileDialogs, MessageBoxes& messages);
 // program's name, as QApplication leaves them), if there is one.
 void OpenStartFile(TForm1& form1, const QStringList& arguments);
 
-// Why no window can be shown, as one line for standard error; empty when one can (a
-// display that answers, Wayland, or a Qt platform chosen explicitly). Asked before
-// QApplication, which would abort instead.
-std::string DisplayProblem();
+// Where the windows go: `problem` is why none can be shown, as one line for standard error
+// (empty when an X or Wayland display answers, or another Qt platform is chosen
+// explicitly); `platform` is the Qt platform to ask for, empty for Qt's own choice. Asked
+// before QApplication, which would abort instead.
+struct DisplayChoice {
+  std::string problem;
+  QByteArray platform;
+};
+DisplayChoice ChooseDisplay();
 
 }  // namespace veltrano

@@ -14,10 +14,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   // Qt would abort with a long text of its own; one line says what to do instead.
-  if (const std::string problem = veltrano::DisplayProblem(); !problem.empty()) {
-    std::cerr << problem << "\n";
+  const veltrano::DisplayChoice display = veltrano::ChooseDisplay();
+  if (!display.problem.empty()) {
+    std::cerr << display.problem << "\n";
     return 1;
   }
+  if (!display.platform.isEmpty()) qputenv("QT_QPA_PLATFORM", display.platform);
   QApplication app(argc, argv);
   std::vector<std::string> files;
   for (const QString& argument : QApplication::arguments().mid(1))

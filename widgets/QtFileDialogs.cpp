@@ -1,11 +1,10 @@
 #include "widgets/QtFileDialogs.h"
 
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFileSystemModel>
-#include <QSettings>
 #include <QSortFilterProxyModel>
+
+#include "widgets/ScreenFit.h"
 
 namespace veltrano {
 
@@ -27,48 +26,44 @@ class JapaneseFileTimes : public QSortFilterProxyModel {
   }
 };
 
+std::optional<QString> RunFileDialog(QFileDialog& box) {
+  FitToScreen(box);
+  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return std::nullopt;
+  return box.selectedFiles().constFirst();
+}
+
 std::optional<QString> RunFileDialog(QWidget* parent, const FileDialogSetup& dialog,
-                                     QFileDialog::AcceptMode mode) {
-  QFileDialog box(parent);
+                                     QFileDialog::AcceptMode mode, const QString& folder,
+                                     const QString& name) {
+  QFileDialog box(parent, QString(), folder);
   UseJapaneseFileTimes(box);
   box.setAcceptMode(mode);
   box.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                   : QFileDialog::AnyFile);
   box.setNameFilter(QtNameFilter(QString::fromUtf8(dialog.filter)));
   box.setDefaultSuffix(QString::fromUtf8(dialog.defaultExtension));
-  const QString key = DialogFolderKey(parent, dialog);
-  QSettings settings;
-  const QString folder = settings.value(key).toString();
-  // The first time the working folder, as Qt's own memory of one folder for all would not.
-  box.setDirectory(!folder.isEmpty() && QDir(folder).exists() ? folder : QDir::currentPath());
-  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return std::nullopt;
-  const QString chosen = box.selectedFiles().constFirst();
-  settings.setValue(key, QFileInfo(chosen).absolutePath());
-  return chosen;
+  if (!name.isEmpty()) box.selectFile(name);
+  return RunFileDialog(box);
 }
 
 }  // namespace
 
-std::optional<QString> QtFileDialogs::OpenFile(QWidget* parent, const FileDialogSetup& dialog) {
-  return RunFileDialog(parent, dialog, QFileDialog::AcceptOpen);
+std::optional<QString> QtFileDialogs::ShowOpen(QWidget* parent, const FileDialogSetup& dialog,
+                                               const QString& folder) {
+  return RunFileDialog(parent, dialog, QFileDialog::AcceptOpen, folder, {});
 }
 
-std::optional<QString> QtFileDialogs::SaveFile(QWidget* parent, const FileDialogSetup& dialog) {
-  return RunFileDialog(parent, dialog, QFileDialog::AcceptSave);
+std::optional<QString> QtFileDialogs::ShowSave(QWidget* parent, const FileDialogSetup& dialog,
+                                               const QString& folder, const QString& name) {
+  return RunFileDialog(parent, dialog, QFileDialog::AcceptSave, folder, name);
 }
 
-std::optional<QString> QtFileDialogs::ChooseFolder(QWidget* parent, const QString& start) {
-  QFileDialog box(parent, QString(), start);
+std::optional<QString> QtFileDialogs::ShowFolderChooser(QWidget* parent, const QString& folder) {
+  QFileDialog box(parent, QString(), folder);
   UseJapaneseFileTimes(box);
   box.setFileMode(QFileDialog::Directory);
   box.setOption(QFileDialog::ShowDirsOnly);
-  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return std::nullopt;
-  return box.selectedFiles().constFirst();
-}
-
-QString DialogFolderKey(const QWidget* parent, const FileDialogSetup& dialog) {
-  const QString window = parent != nullptr ? parent->window()->objectName() : QString();
-  return QStringLiteral("Folders/%1.%2").arg(window, QString::fromUtf8(dialog.name));
+  return RunFileDialog(box);
 }
 
 void UseJapaneseFileTimes(QFileDialog& dialog) {

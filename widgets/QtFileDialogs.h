@@ -10,20 +10,19 @@ class QWidget;
 
 namespace veltrano {
 
-// The dialogs of the desktop, modal to their parent. Each opens on the folder it was last
-// used in (kept in the settings under its window and name), the first time on the working
-// folder.
+// The dialogs of the desktop, modal to their parent: Qt's own dialogs, in Japanese and
+// sized to fit the screen.
 class QtFileDialogs : public FileDialogs {
- public:
-  std::optional<QString> OpenFile(QWidget* parent, const FileDialogSetup& dialog) override;
-  std::optional<QString> SaveFile(QWidget* parent, const FileDialogSetup& dialog) override;
-  std::optional<QString> ChooseFolder(QWidget* parent, const QString& start) override;
+ protected:
+  std::optional<QString> ShowOpen(QWidget* parent, const FileDialogSetup& dialog,
+                                  const QString& folder) override;
+  std::optional<QString> ShowSave(QWidget* parent, const FileDialogSetup& dialog,
+                                  const QString& folder, const QString& name) override;
+  std::optional<QString> ShowFolderChooser(QWidget* parent, const QString& folder) override;
 };
 
-// The settings key under which a window's file dialog keeps its folder.
-QString DialogFolderKey(const QWidget* parent, const FileDialogSetup& dialog);
-
-// Qt's own file dialog, with its file times in Japanese as its texts are.
+// Qt's own file dialog, with its file times in Japanese as its texts are, no larger than
+// its screen.
 void UseJapaneseFileTimes(QFileDialog& dialog);
 
 // "text|pattern" as Qt writes a name filter: "text (pattern)", or the text alone when

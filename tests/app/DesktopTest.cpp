@@ -71,7 +71,7 @@ class DesktopTest : public QObject {
   void writtenFilesAreShownWhereTheyWent();
 
   void aSecondWindowOpensWhereTheFirstWasLeft();
-  void fileDialogsOpenOnTheirLastFolder();
+  void fileDialogsOpenWhereTheWorkIs();
 
   void returnPressesTheFocusedButton_data();
   void returnPressesTheFocusedButton();
@@ -91,6 +91,7 @@ class DesktopTest : public QObject {
   void aTrackIsPlayedByDoubleClickSpaceAndMenu();
   void playingStopsOnLoadAndClose();
   void noSoundIsToldOnceAndTheWindowGoesOn();
+  void theTrackMenuOfAnEmptyListOffersNothingToPlay();
   void theMapFollowsWritesAndTheQuestionGuardsThem_data();
   void theMapFollowsWritesAndTheQuestionGuardsThem();
 
@@ -276,7 +277,6 @@ void DesktopTest::writtenFilesAreShownWhereTheyWent() {
 }
 
 void DesktopTest::aSecondWindowOpensWhereTheFirstWasLeft() {
-  const QString folder = Q(dir_->path());
   load(nsf("a.nsf"));
   const QString chosen = Q(*dir_ / "out");
   QDir().mkpath(chosen);
@@ -293,12 +293,13 @@ void DesktopTest::aSecondWindowOpensWhereTheFirstWasLeft() {
   QCOMPARE(form1()->SelectFolderDialog1->Directory(), chosen);
   QCOMPARE(child<QComboBox>(windows_.form3, "CBSelectRomType")->currentIndex(), 3);
   QCOMPARE(form1()->pos(), left);
-  QCOMPARE(QSettings().value("Folders/Form1.OpenDialog1").toString(), folder);
+  QCOMPARE(QSettings().value("Folders/LastUsed").toString(), chosen);
 }
 
 // The desktop's own file dialog, run for real: it opens on the working folder the first
-// time, and on the folder of the file chosen last after that, per window and dialog.
-void DesktopTest::fileDialogsOpenOnTheirLastFolder() {
+// time, then on the folder of the file chosen last in any of them, then on the NSF's folder;
+// the save dialog proposes the name it is given in that name's folder.
+void DesktopTest::fileDialogsOpenWhereTheWorkIs() {
   QWidget owner;
   owner.setObjectName(QStringLiteral("Form1"));
   const QString sub = Q(*dir_ / "sub");
@@ -307,6 +308,7 @@ void DesktopTest::fileDialogsOpenOnTheirLastFolder() {
   const FileDialogSetup open{"OpenDialog1", "NSF(*.nsf)|*.nsf", ""};
   const FileDialogSetup other{"OpenDialog2", "NSF(*.nsf)|*.nsf", ""};
   QtFileDialogs dialogs;
+  QString proposed;
   const auto run = [&](const FileDialogSetup& setup, const QString& choose) -> QString {
     QString openedOn;
     QTimer::singleShot(0, [&] {
@@ -314,20 +316,29 @@ void DesktopTest::fileDialogsOpenOnTheirLastFolder() {
       QVERIFY(box != nullptr);
       openedOn = box->directory().absolutePath();
       if (choose.isEmpty()) {
+        if (box->acceptMode() == QFileDialog::AcceptSave) proposed = box->selectedFiles().value(0);
         box->reject();
         return;
       }
       box->selectFile(choose);
       QMetaObject::invokeMethod(box, "accept");
     });
-    const std::optional<QString> chosen = dialogs.OpenFile(&owner, setup);
+    const std::optional<QString> chosen = setup.defaultExtension[0] == '\0'
+                                              ? dialogs.OpenFile(&owner, setup)
+                                              : dialogs.SaveFile(&owner, setup, proposed);
     if (chosen.value_or(QString()) != choose)
       return QStringLiteral("chose ") + chosen.value_or(QStringLiteral("nothing"));
     return openedOn;
   };
   QCOMPARE(run(open, Q(*dir_ / "sub/x.nsf")), QDir::currentPath());
   QCOMPARE(run(open, QString()), sub);
-  QCOMPARE(run(other, QString()), QDir::currentPath());
+  QCOMPARE(run(other, QString()), sub);
+  dialogs.Place().NsfOpened(Q(*dir_ / "a.nsf"));
+  QCOMPARE(run(other, QString()), Q(dir_->path()));
+  const FileDialogSetup save{"SaveDialog1", "NSF(*.nsf)|*.nsf", "nsf"};
+  proposed = Q(*dir_ / "sub/b.nsf");
+  QCOMPARE(run(save, QString()), sub);
+  QCOMPARE(proposed, Q(*dir_ / "sub/b.nsf"));
 }
 
 void DesktopTest::returnPressesTheFocusedButton_data() {
@@ -551,6 +562,17 @@ void DesktopTest::noSoundIsToldOnceAndTheWindowGoesOn() {
   QVERIFY(!form1()->Player()->IsPlaying());
   form1()->BtnDecodeModDefClick();
   QVERIFY(QFile::exists(Q(*dir_ / "a_moddef.txt")));
+}
+
+// Opened on the list before any NSF, with no player yet.
+void DesktopTest::theTrackMenuOfAnEmptyListOffersNothingToPlay() {
+  QMenu menu;
+  form1()->FillTrackMenu(menu);
+  QStringList enabled;
+  for (QAction* action : menu.actions())
+    if (!action->isSeparator() && action->isEnabled()) enabled.append(action->text());
+  QCOMPARE(enabled, QStringList());
+  QVERIFY(!form1()->Player()->isVisible());
 }
 
 void DesktopTest::theMapFollowsWritesAndTheQuestionGuardsThem_data() {

@@ -77,7 +77,9 @@ class MainFormTest : public QObject {
   void aSecondLoadKeepsOnlyTheKindLabel();
   void aRefusedFileLeavesTheOpenNsf();
   void aFileThatCannotBeReadLeavesThePreviousNsf();
-  void folderChooserStartsOnDocumentsThenOnTheNsfsFolder();
+  void folderChooserStartsOnTheWorkingFolderThenOnTheNsfsFolder();
+  void everyDialogStartsWhereTheWorkIs();
+  void theNsfSaveDialogProposesTheLoadedNsf();
   void cancelledDialogsChangeNothing();
 
   void modDefsGoNextToTheNsf();
@@ -382,14 +384,70 @@ void MainFormTest::aFileThatCannotBeReadLeavesThePreviousNsf() {
   QCOMPARE(form1()->SelectFolderDialog1->Directory(), nsfFolder());
 }
 
-void MainFormTest::folderChooserStartsOnDocumentsThenOnTheNsfsFolder() {
+void MainFormTest::folderChooserStartsOnTheWorkingFolderThenOnTheNsfsFolder() {
   const FolderChooser* chooser = form1()->SelectFolderDialog1;
   QCOMPARE(chooser->objectName(), QStringLiteral("SelectFolderDialog1"));
   QCOMPARE(chooser->parent(), form1());
-  QCOMPARE(chooser->Directory(),
-           QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  QCOMPARE(chooser->Directory(), workFolder());
   load(ThreeKinds());
   QCOMPARE(chooser->Directory(), nsfFolder());
+}
+
+// The windows' dialogs all start where the work is: the working folder while nothing is
+// known, the folder any dialog was last used in, the NSF's folder, the folder just
+// exported to.
+void MainFormTest::everyDialogStartsWhereTheWorkIs() {
+  const QString lists = Q(*dir_ / "lists");
+  const QString out = Q(*dir_ / "out");
+  QDir().mkpath(lists);
+  QDir().mkpath(out);
+  // Cancelled: the list dialog of the build, then the load of the main window.
+  const auto startsOfTwo = [this] {
+    dialogs_->forget();
+    dialogs_->answer(std::nullopt);
+    windows_.form2->BtnLoadTrackListClick();
+    dialogs_->answer(std::nullopt);
+    form1()->BtnR5NSFLoadClick();
+    return dialogs_->starts;
+  };
+  QCOMPARE(startsOfTwo(), (QStringList{workFolder(), workFolder()}));
+  dialogs_->answer(QDir(lists).filePath("missing.txt"));
+  windows_.form2->BtnLoadTrackListClick();
+  QCOMPARE(startsOfTwo(), (QStringList{lists, lists}));
+  // Also after a restart, while no NSF is loaded.
+  windows_ = Windows();
+  dialogs_ = std::make_unique<test::ScriptedFileDialogs>();
+  windows_ = CreateWindows(*dialogs_, *messages_);
+  form1()->SetQuestions(*questions_, *questions_);
+  form1()->SetSoundOutput(*sound_);
+  QCOMPARE(startsOfTwo(), (QStringList{lists, lists}));
+  load(ThreeKinds());
+  QCOMPARE(startsOfTwo(), (QStringList{nsfFolder(), nsfFolder()}));
+  dialogs_->answer(out);
+  form1()->BtnAllTracksDecodeClick();
+  QCOMPARE(dialogs_->folderStarts, QStringList{nsfFolder()});
+  QCOMPARE(startsOfTwo(), (QStringList{out, out}));
+  trackList()->setCurrentRow(0);
+  form1()->BtnR5TrackDecodeClick();
+  QCOMPARE(startsOfTwo(), (QStringList{nsfFolder(), nsfFolder()}));
+  QCOMPARE(messages_->errors.size(), 1);  // the missing list file
+}
+
+// In its own folder under its own name, whatever was exported since.
+void MainFormTest::theNsfSaveDialogProposesTheLoadedNsf() {
+  load(ThreeKinds());
+  const QString out = Q(*dir_ / "out");
+  QDir().mkpath(out);
+  dialogs_->answer(out);
+  form1()->BtnAllTracksDecodeClick();
+  dialogs_->forget();
+  addressEdit()->setText(QStringLiteral("8A60"));
+  dialogs_->answer(trackFile("t.txt", "#se\r\n0B\r\nFF\r\n"));
+  dialogs_->answer(std::nullopt);
+  form1()->BtnWriteTrackClick();
+  QCOMPARE(dialogs_->shown, (QStringList{"OpenDialog2", "SaveDialog1"}));
+  QCOMPARE(dialogs_->starts, (QStringList{out, nsfFolder()}));
+  QCOMPARE(dialogs_->names, (QStringList{"", "a.b.nsf"}));
 }
 
 void MainFormTest::cancelledDialogsChangeNothing() {

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 
 #include "app/PlayerWindow.h"
@@ -114,7 +115,7 @@ class PlayerWindowTest : public QObject {
   void theStopButtonStopsAndASongChoiceStartsAgain() {
     QVERIFY(window->Play(ThreeSongs(), 1));
     Pull(window->Source(), 100);
-    window->findChild<QPushButton*>("BtnStop")->click();
+    window->findChild<QPushButton*>("BtnPlay")->click();
     QVERIFY(!window->IsPlaying());
     QCOMPARE(output->source, nullptr);
     QCOMPARE(output->stops, 1);
@@ -122,6 +123,45 @@ class PlayerWindowTest : public QObject {
     spin->setValue(2);
     QVERIFY(window->IsPlaying());
     QVERIFY(qAbs(PulledPitch(*output->source) - SquareHz(0x7E)) < SquareHz(0x7E) * 0.02);
+  }
+
+  // One button: 停止 while a song plays, 再生 while none does; it plays the song chosen.
+  void thePlayButtonPlaysTheChosenSongOrStops() {
+    auto* button = window->findChild<QPushButton*>("BtnPlay");
+    QVERIFY(button != nullptr);
+    QCOMPARE(button->text(), Q("再生"));
+    QVERIFY(window->Play(ThreeSongs(), 1));
+    QCOMPARE(button->text(), Q("停止"));
+    button->click();
+    QVERIFY(!window->IsPlaying());
+    QCOMPARE(button->text(), Q("再生"));
+    {
+      const QSignalBlocker quiet(spin);
+      spin->setValue(3);
+    }
+    button->click();
+    QVERIFY(window->IsPlaying());
+    QCOMPARE(button->text(), Q("停止"));
+    QCOMPARE(output->source, static_cast<QIODevice*>(&window->Source()));
+    QVERIFY(qAbs(PulledPitch(*output->source) - SquareHz(0x3F)) < SquareHz(0x3F) * 0.02);
+    window->Stop();
+    QCOMPARE(button->text(), Q("再生"));
+  }
+
+  void withoutASoundDeviceThePlayButtonRests() {
+    output->refuse = true;
+    QVERIFY(!window->Play(ThreeSongs(), 1));
+    auto* button = window->findChild<QPushButton*>("BtnPlay");
+    QVERIFY(!button->isEnabled());
+    QCOMPARE(button->text(), Q("再生"));
+  }
+
+  void escapeClosesTheWindowAndStops() {
+    QVERIFY(window->Play(ThreeSongs(), 1));
+    QTest::keyClick(spin, Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+    QVERIFY(!window->IsPlaying());
+    QCOMPARE(output->source, nullptr);
   }
 
   void muteButtonsReachThePlayer_data() {

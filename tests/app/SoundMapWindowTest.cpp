@@ -40,6 +40,14 @@ class SoundMapWindowTest : public QObject {
              QStringLiteral("使用 29バイト / 空き 15バイト / $FFFFまで残り 30089バイト"));
   }
 
+  void escapeClosesTheWindow() {
+    SoundMapWindow window;
+    window.Refresh(SmallImage().image());
+    window.show();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(!window.isVisible());
+  }
+
   void hoveringTheStripShowsTheAddress() {
     SoundMapWindow window;
     window.Refresh(SmallImage().image());

@@ -2,7 +2,10 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cerrno>
+#include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "generators/TestNsf.h"
@@ -87,6 +90,21 @@ TEST(Cli, AMissingFileIsAFailureNamingIt) {
   const auto run = RunCli({"tracks", dir / "none.nsf"});
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(Told(run.err, "ファイルを開けません: No such file or directory", {dir / "none.nsf"}));
+}
+
+// The system's reason comes in the user's language, as the rest of the message does.
+TEST(Cli, TheSystemsReasonFollowsTheUsersLocale) {
+  locale_t japanese = ::newlocale(LC_ALL_MASK, "ja_JP.UTF-8", nullptr);
+  if (japanese == nullptr) GTEST_SKIP() << "no ja_JP.UTF-8 locale (scripts/bootstrap makes one)";
+  const std::string reason = ::strerror_l(ENOENT, japanese);
+  ::freelocale(japanese);
+  if (reason == "No such file or directory")
+    GTEST_SKIP() << "no Japanese system messages (libc-l10n, which scripts/bootstrap installs)";
+  TempDir dir;
+  const auto run = test::RunCliInLocale("ja_JP.UTF-8", {"tracks", dir / "none.nsf"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Told(run.err, "ファイルを開けません: そのようなファイルやディレクトリはありません",
+                   {dir / "none.nsf"}));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "startup/Application.h"
 #include "support/GuiTest.h"
 #include "widgets/QtFileDialogs.h"
+#include "widgets/ScreenFit.h"
 
 namespace veltrano {
 namespace {
@@ -79,6 +80,8 @@ int Run(const QString& folder) {
                          QtNameFilter(QStringLiteral("NSFファイル(*.nsf)|*.nsf")));
   UseJapaneseFileTimes(fileDialog);
   fileDialog.setAcceptMode(QFileDialog::AcceptSave);
+  // As the program shows it: no larger than the screen.
+  FitToScreen(fileDialog);
   const bool saved = Save(*windows.form1, folder, "main-window.png") &&
                      Save(*windows.form2, folder, "nsf-build.png") &&
                      Save(*windows.form3, folder, "rom-write.png") &&

@@ -14,14 +14,15 @@ namespace veltrano::test {
 
 namespace {
 
-// outFd < 0: standard output captured in a file.
+// outFd < 0: standard output captured in a file; lang empty: the locale of the tests.
 CliRun Run(std::string program, const std::vector<std::string>& args, const std::string& folder,
-           int outFd) {
+           int outFd, const std::string& lang = "") {
 #ifndef VELTRANO_CLI_PATH
   (void)program;
   (void)args;
   (void)folder;
   (void)outFd;
+  (void)lang;
   throw std::runtime_error("VELTRANO_CLI_PATH not set");
 #else
   TempDir capture;
@@ -35,6 +36,14 @@ CliRun Run(std::string program, const std::vector<std::string>& args, const std:
     ::dup2(out, 1);
     ::dup2(err, 2);
     if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(126);
+    // The tests expect the system's reasons in English, whatever the user's locale.
+    ::unsetenv("LANGUAGE");
+    if (lang.empty()) {
+      ::setenv("LC_ALL", "C", 1);
+    } else {
+      for (const char* name : {"LC_ALL", "LC_MESSAGES"}) ::unsetenv(name);
+      ::setenv("LANG", lang.c_str(), 1);
+    }
     std::vector<char*> argv;
     argv.push_back(program.data());
     std::vector<std::string> copies = args;
@@ -69,6 +78,10 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& folder) {
 
 CliRun RunCliInto(const std::vector<std::string>& args, int out) {
   return Run(CliPath(), args, "", out);
+}
+
+CliRun RunCliInLocale(const std::string& lang, const std::vector<std::string>& args) {
+  return Run(CliPath(), args, "", -1, lang);
 }
 
 CliRun RunCliCopy(const std::string& program, const std::vector<std::string>& args) {

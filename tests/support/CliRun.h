@@ -17,6 +17,9 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& folder = 
 CliRun RunCliInto(const std::vector<std::string>& args, int out);
 // The built veltrano-cli's path.
 std::string CliPath();
+// The same in the locale `lang` (as LANG, with LC_ALL, LC_MESSAGES and LANGUAGE unset),
+// where the tests otherwise run in the C locale.
+CliRun RunCliInLocale(const std::string& lang, const std::vector<std::string>& args);
 // A copy of veltrano-cli at `program` run with these arguments.
 CliRun RunCliCopy(const std::string& program, const std::vector<std::string>& args);
 

@@ -21,23 +21,13 @@
 namespace veltrano::test {
 
 // Answers file dialogs and the folder chooser in the order they are shown; an answer of
-// nothing is a cancel. Records the name of every dialog shown, with its filter and
-// default extension, and the folder the chooser started on.
+// nothing is a cancel. Records the name of every dialog shown, with its filter, default
+// extension, the folder it started on and the name it proposed, and the folder the chooser
+// started on.
 class ScriptedFileDialogs : public FileDialogs {
  public:
   void answer(const std::optional<QString>& path) {
     answers_.push_back({!path.has_value(), path.value_or(QString())});
-  }
-
-  std::optional<QString> OpenFile(QWidget*, const FileDialogSetup& dialog) override {
-    return record(dialog);
-  }
-  std::optional<QString> SaveFile(QWidget*, const FileDialogSetup& dialog) override {
-    return record(dialog);
-  }
-  std::optional<QString> ChooseFolder(QWidget*, const QString& start) override {
-    folderStarts.append(start);
-    return record({"SelectFolderDialog1", "", ""});
   }
 
   // Forgets the dialogs shown so far.
@@ -45,21 +35,42 @@ class ScriptedFileDialogs : public FileDialogs {
     shown.clear();
     filters.clear();
     extensions.clear();
+    starts.clear();
+    names.clear();
     folderStarts.clear();
   }
 
   QStringList shown;
   QStringList filters;
   QStringList extensions;
+  QStringList starts;
+  QStringList names;
   QStringList folderStarts;
   // Dialogs shown after the script ran out.
   int unanswered = 0;
 
+ protected:
+  std::optional<QString> ShowOpen(QWidget*, const FileDialogSetup& dialog,
+                                  const QString& folder) override {
+    return record(dialog, folder, {});
+  }
+  std::optional<QString> ShowSave(QWidget*, const FileDialogSetup& dialog, const QString& folder,
+                                  const QString& name) override {
+    return record(dialog, folder, name);
+  }
+  std::optional<QString> ShowFolderChooser(QWidget*, const QString& folder) override {
+    folderStarts.append(folder);
+    return record({"SelectFolderDialog1", "", ""}, folder, {});
+  }
+
  private:
-  std::optional<QString> record(const FileDialogSetup& dialog) {
+  std::optional<QString> record(const FileDialogSetup& dialog, const QString& folder,
+                                const QString& name) {
     shown.append(QString::fromUtf8(dialog.name));
     filters.append(QString::fromUtf8(dialog.filter));
     extensions.append(QString::fromUtf8(dialog.defaultExtension));
+    starts.append(folder);
+    names.append(name);
     if (answers_.empty()) {
       ++unanswered;
       return std::nullopt;
@@ -144,10 +155,13 @@ inline QStringList FilesIn(const QString& folder, const QStringList& patterns = 
 
 // Runs the test classes on Qt's offscreen platform unless another one is chosen, with
 // the application set up as the desktop application sets it up, and its settings in a
-// temporary folder instead of the user's.
+// temporary folder instead of the user's. System reasons stay English (C.UTF-8),
+// whatever the user's locale.
 #define VELTRANO_GUI_TEST_MAIN(...)                                                              \
   int main(int argc, char** argv) {                                                              \
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen"); \
+    qputenv("LC_ALL", "C.UTF-8");                                                                \
+    qunsetenv("LANGUAGE");                                                                       \
     QApplication app(argc, argv);                                                                \
     veltrano::SetUpApplication(app);                                                             \
     const QTemporaryDir settingsFolder;                                                          \
