@@ -13,6 +13,7 @@
 
 #include "play/NsfPlayer.h"
 #include "play/PlayMessages.h"
+#include "sound/NsfHeader.h"
 #include "widgets/Fonts.h"
 #include "widgets/HandlerMessages.h"
 #include "widgets/MessageBoxes.h"
@@ -118,7 +119,9 @@ bool PlayerWindow::Play(const Bytes& image, int song) {
   if (!started) return false;
   SpinSong->setEnabled(true);
   BtnPlay->setEnabled(true);
-  LblStatus->hide();
+  // The timer runs and the scope stays flat: the line says why, without a box to close.
+  LblStatus->setText(QString::fromUtf8(kMsgNoSoundDriver));
+  LblStatus->setVisible(!NsfHasDriverCode(image));
   {
     const QSignalBlocker blocker(SpinSong);
     SpinSong->setRange(1, source_->SongCount());

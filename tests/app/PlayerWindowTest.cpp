@@ -105,6 +105,22 @@ class PlayerWindowTest : public QObject {
     QVERIFY(messages->messages.isEmpty() && messages->errors.isEmpty());
   }
 
+  // An image without a driver plays its silence, and the window says why in its status line
+  // (no box); one with a driver shows no such line.
+  void anImageWithoutADriverSaysNothingWillSound() {
+    Bytes silent = ThreeSongs();
+    silent[0x0A] = silent[0x0C];  // init where play is: a bare RTS
+    silent[0x0B] = silent[0x0D];
+    auto* status = window->findChild<QLabel*>("LblStatus");
+    QVERIFY(window->Play(silent, 1));
+    QVERIFY(window->IsPlaying());
+    QVERIFY(!status->isHidden());
+    QCOMPARE(status->text(), QString::fromUtf8(kMsgNoSoundDriver));
+    QVERIFY(messages->messages.isEmpty() && messages->errors.isEmpty());
+    QVERIFY(window->Play(ThreeSongs(), 1));
+    QVERIFY(status->isHidden());
+  }
+
   void choosingASongPlaysIt() {
     QVERIFY(window->Play(ThreeSongs(), 1));
     spin->setValue(3);
