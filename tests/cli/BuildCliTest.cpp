@@ -4,6 +4,7 @@
 
 #include "disk/TextFile.h"
 #include "generators/TestNsf.h"
+#include "sound/Errors.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "support/Told.h"
@@ -75,9 +76,9 @@ TEST(CliBuild, RefusalsWriteNoOutput) {
     WriteTextLines(dir / "list.txt", list);
     const auto run = RunCli({"build", dir / "base.nsf", dir / "list.txt", dir / "out.nsf"});
     EXPECT_EQ(run.status, 1);
-    const std::string text =
-        c.text.back() == ' ' ? c.text + dir / "none.txt" + " (探した場所: " + dir / "none.txt" + ")"
-                             : c.text;
+    const std::string text = c.text.back() == ' ' ? c.text + QuotedWord(dir / "none.txt") +
+                                                        " (探した場所: " + dir / "none.txt" + ")"
+                                                  : c.text;
     EXPECT_TRUE(c.file.empty() ? Told(run.err, text, {"", dir / "list.txt"})
                                : Told(run.err, text, {dir / c.file}));
     EXPECT_EQ(dir.Entries(),

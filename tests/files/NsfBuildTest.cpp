@@ -79,8 +79,10 @@ TEST(BuildNsf, AMissingFileStopsTheBuildNamingIt) {
   list.trackFiles.push_back(dir / "missing_music.txt");
   const Thrown thrown = ThrownBy([&] { BuildNsf(list); });
   EXPECT_EQ(thrown.errorClass, "FileException");
-  EXPECT_EQ(thrown.message, "ファイルが見つかりません: " + dir / "missing_music.txt" +
-                                " (探した場所: " + dir / "missing_music.txt" + ")");
+  // The name is quoted as every word is (cut when long); the place tried stands whole.
+  const std::string missing = dir / "missing_music.txt";
+  EXPECT_EQ(thrown.message,
+            "ファイルが見つかりません: " + QuotedWord(missing) + " (探した場所: " + missing + ")");
 }
 
 TEST(BuildNsf, FindsTheExportedNameOfAListedSoundEffect) {
