@@ -204,6 +204,9 @@ Outcome SaveBuiltNsfAs(const std::string& path) {
 }
 
 Outcome OpenRomAndCopy(const std::string& path, int romType) {
+  // A ROM with a track cut short is broken, whatever else is right: no way round this one.
+  if (const std::vector<CutOwner> cut = RomCutOwners(LoadedSoundMap(), romType); !cut.empty())
+    throw Exception(Plain(RomCutText(cut, romType)));
   size_t found = 0;
   if (!LoadRom(path, romType, &found))
     return Refused(

@@ -117,6 +117,8 @@ Outcome BuildFromList(const TrackList& list);
 Outcome SaveBuiltNsfAs(const std::string& path);
 
 // Reads the ROM image of type romType and copies the sound data of the loaded NSF into it.
+// Sound data the type would cut (a track or the definitions past its copy ranges, the
+// definitions from $C000 on) is an error naming each owner cut, before the ROM is read.
 Outcome OpenRomAndCopy(const std::string& path, int romType);
 Outcome SaveRomAs(const std::string& path);
 

@@ -1,6 +1,9 @@
 #include "sound/RomLayout.h"
 
 #include <algorithm>
+#include <map>
+
+#include "sound/Numbers.h"
 
 namespace veltrano {
 
@@ -24,6 +27,62 @@ const std::array<RomType, kRomTypes> RomTypeTable = {{
       {0xF000, 0xF400, 0x63C10},
       {0xF400, 0xFA00, 0x64A10}}},
 }};
+
+namespace {
+
+const RomType& TypeAt(int romType) { return RomTypeTable.at(static_cast<size_t>(romType)); }
+
+// The bytes of [start, end) that none of the type's copy ranges hold below limit.
+int BytesOutside(const RomType& type, int start, int end, int limit) {
+  int inside = 0;
+  for (const RomCopy& copy : type.copies) {
+    const int from = std::max(start, copy.start);
+    const int to = std::min({end, copy.end, limit});
+    inside += std::max(0, to - from);
+  }
+  return (end - start) - inside;
+}
+
+}  // namespace
+
+std::string RomTypeGameName(int romType) {
+  const std::string entry = TypeAt(romType).entryText;
+  return entry.substr(0, entry.find('('));
+}
+
+int RomTypeLimit(int romType) {
+  int limit = 0;
+  for (const RomCopy& copy : TypeAt(romType).copies) limit = std::max(limit, copy.end);
+  return limit;
+}
+
+std::vector<CutOwner> RomCutOwners(const SoundAreaMap& map, int romType) {
+  const RomType& type = TypeAt(romType);
+  std::map<int, CutOwner> cut;  // by owner: the definitions (-1) first, then the tracks
+  for (const AreaRange& range : map.ranges) {
+    for (int owner : range.owners) {
+      const int limit = owner == kDefinitionsOwner
+                            ? std::min(kDefinitionsLimit, RomTypeLimit(romType))
+                            : RomTypeLimit(romType);
+      const int outside = BytesOutside(type, range.start, range.end, limit);
+      if (outside == 0) continue;
+      CutOwner& entry = cut.try_emplace(owner, CutOwner{owner, 0, limit}).first->second;
+      entry.bytes += outside;
+    }
+  }
+  std::vector<CutOwner> owners;
+  for (const auto& [owner, entry] : cut) owners.push_back(entry);
+  return owners;
+}
+
+std::string RomCutText(const std::vector<CutOwner>& cut, int romType) {
+  std::string text = RomTypeGameName(romType) + "のROMに入りきりません(書き込めるのは$" +
+                     HexMin(static_cast<unsigned>(RomTypeLimit(romType) - 1), 4) + "まで)";
+  for (const CutOwner& owner : cut)
+    text += "\r\n" + OwnerName(owner.owner) + "の" + std::to_string(owner.bytes) + "バイトが$" +
+            HexMin(static_cast<unsigned>(owner.limit), 4) + "以降にあります";
+  return text;
+}
 
 std::optional<long> CopySoundDataToRom(ConstByteSpan nsf, ByteSpan rom, int romType) {
   const long dataEnd = kSoundBase + static_cast<long>(nsf.size()) - kNsfHeaderSize;

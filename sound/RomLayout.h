@@ -3,10 +3,13 @@
 // that data from one image into the other.
 
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "sound/RockmanNsfConst.h"
+#include "sound/SoundAreaMap.h"
 
 namespace veltrano {
 
@@ -25,6 +28,29 @@ struct RomType {
 
 inline constexpr int kRomTypes = 5;
 extern const std::array<RomType, kRomTypes> RomTypeTable;
+
+// The game's name in a type's entry text: "ロックマン4" of "ロックマン4(BANK1E,1F,1D)".
+std::string RomTypeGameName(int romType);
+// The first address past the type's copy ranges.
+int RomTypeLimit(int romType);
+
+// The definitions must stay below this address whatever the type: the driver reads the
+// track table and the definitions straight from the first two sound banks, and only
+// byte-code through the bank it maps at $A000.
+inline constexpr int kDefinitionsLimit = 0xC000;
+
+// An owner of the sound area (a track, or kDefinitionsOwner) with bytes a ROM type would
+// not copy, or not where the driver reads them.
+struct CutOwner {
+  int owner = 0;
+  int bytes = 0;
+  int limit = 0;  // the first address the owner's bytes may not reach
+  bool operator==(const CutOwner&) const = default;
+};
+// Every owner of the map a copy into the type would cut, in the map's order of owners.
+std::vector<CutOwner> RomCutOwners(const SoundAreaMap& map, int romType);
+// The refusal of a copy that would cut owners: the type, then one line per owner.
+std::string RomCutText(const std::vector<CutOwner>& cut, int romType);
 
 // Copies the type's ranges of the NSF image's sound data, as far as the image reaches, into
 // the ROM image, in table order. A range that would end past the ROM image stops the copy

@@ -45,6 +45,24 @@ TEST(CliRom, ATooSmallRomIsRefusedAndNothingIsWritten) {
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.nes", "x.nsf"}));
 }
 
+// A track that would reach past what the type copies is cut in the game: the write is
+// refused whatever the ROM, naming the track, its bytes outside and the type's limit. The
+// same NSF fits a type that copies further.
+TEST(CliRom, SoundDataPastTheTypesLimitIsRefusedAndNothingIsWritten) {
+  TempDir dir;
+  TestNsf nsf(0x80 + 0xD010 - 0x8000);
+  nsf.Table(0x8A47, {0x8A47, 0xCFFF}).At(0x8A47, {0x0A, 0xFF}).At(0xCFFF, {0x0A, 0xFF});
+  nsf.Save(dir / "x.nsf");
+  test::WriteFileText(dir / "in.nes", std::string(0x80010, '\x11'));
+  const auto run = RunCli({"rom", dir / "x.nsf", "3", dir / "in.nes", dir / "out.nes"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "veltrano-cli: ロックマン3のROMに入りきりません(書き込めるのは$CFFFまで)\n"
+            "トラック01の1バイトが$D000以降にあります\n");
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.nes", "x.nsf"}));
+  EXPECT_EQ(RunCli({"rom", dir / "x.nsf", "5", dir / "in.nes", dir / "out.nes"}).status, 0);
+}
+
 TEST(CliRom, AnUnknownTypeIsAWrongCommandLine) {
   TempDir dir;
   MakeFiles(dir, 0x80010);
