@@ -62,7 +62,7 @@ void SoundMapWindow::Refresh(ConstByteSpan image) {
   }
   strip_->SetMap(map);
   const SoundAreaMap::Totals totals = map.totals();
-  totals_->setText(QStringLiteral("使用 %1バイト / 空き %2バイト / $FFFFまで残り %3バイト")
+  totals_->setText(QStringLiteral("使用 %1バイト / 空き %2バイト / イメージの終端まで残り %3バイト")
                        .arg(totals.used)
                        .arg(totals.free)
                        .arg(map.bytesLeft()));

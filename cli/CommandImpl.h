@@ -2,6 +2,7 @@
 // What the command implementations share with the dispatcher.
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ void Decode(const Args& args, std::ostream& out, std::ostream& err);
 void Export(const Args& args, std::ostream& out, std::ostream& err);
 // A warning (an image without a sound driver) goes to err.
 void Render(const Args& args, std::ostream& out, std::ostream& err);
-void Map(const Args& args, std::ostream& out);
+// Every ROM type's room, or only romType's.
+void Map(const Args& args, std::optional<int> romType, std::ostream& out);
+// The ROM type veltrano-cli's TYPE names; a UsageError for any other.
+int RomTypeOf(const std::string& name);
 
 }  // namespace veltrano::cli

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
-#include <set>
 
 #include "cli/CommandImpl.h"
 #include "cli/Terminal.h"
@@ -26,9 +26,13 @@ struct Operand {
 struct Option {
   std::string name;
   std::string help;
+  std::string value = "";  // the name of the value that follows it; empty for a flag
+
+  std::string Usage() const { return value.empty() ? name : name + " " + value; }
 };
 
-using Options = std::set<std::string>;
+// The options given, with their values ("" for a flag).
+using Options = std::map<std::string, std::string>;
 
 // One row per command: its usage line, its help and the "missing OUT" messages all come
 // from here.
@@ -43,9 +47,11 @@ struct Command {
     return static_cast<size_t>(std::count_if(operands.begin(), operands.end(),
                                              [](const Operand& o) { return !o.optional; }));
   }
-  bool Takes(const std::string& option) const {
-    return std::any_of(options.begin(), options.end(),
-                       [&](const Option& o) { return o.name == option; });
+  // The option of that name, or nullptr.
+  const Option* Takes(const std::string& option) const {
+    const auto found = std::find_if(options.begin(), options.end(),
+                                    [&](const Option& o) { return o.name == option; });
+    return found == options.end() ? nullptr : &*found;
   }
 };
 
@@ -62,6 +68,7 @@ void OutAndErr(const Args& args, const Options&, std::ostream& out, std::ostream
 }
 
 constexpr const char* kNoOverwrite = "--no-overwrite";
+constexpr const char* kRomOption = "--rom";
 const Operand kNsf = {"NSF", "an NSF file of Rockman 3-6"};
 
 std::string Seconds(double seconds) { return std::to_string(static_cast<int>(seconds)); }
@@ -143,10 +150,14 @@ const std::vector<Command>& Commands() {
        OutAndErr<Render>},
       {"map",
        "Show the ranges of the sound area each track and the definitions occupy, the free "
-       "gaps and the totals.",
+       "gaps, the totals and what each ROM type leaves of its room.",
        {kNsf},
-       {},
-       OutOnly<Map>},
+       {{kRomOption, "show the room of this ROM type only (TYPE as for rom)", "TYPE"}},
+       [](const Args& args, const Options& options, std::ostream& out, std::ostream&) {
+         const auto rom = options.find(kRomOption);
+         Map(args, rom == options.end() ? std::nullopt : std::optional(RomTypeOf(rom->second)),
+             out);
+       }},
   };
   return commands;
 }
@@ -155,7 +166,7 @@ std::string UsageLine(const Command& command) {
   std::string line = std::string(kProgramName) + " " + command.name;
   for (const Operand& operand : command.operands)
     line += " " + (operand.optional ? "[" + operand.name + "]" : operand.name);
-  for (const Option& option : command.options) line += " [" + option.name + "]";
+  for (const Option& option : command.options) line += " [" + option.Usage() + "]";
   return line;
 }
 
@@ -187,14 +198,14 @@ void PrintWrapped(const std::string& indent, const std::string& prefix, const st
 void PrintCommandHelp(const Command& command, const std::string& indent, std::ostream& out) {
   size_t width = 0;
   for (const Operand& operand : command.operands) width = std::max(width, operand.name.size());
-  for (const Option& option : command.options) width = std::max(width, option.name.size());
+  for (const Option& option : command.options) width = std::max(width, option.Usage().size());
   const auto argument = [&](const std::string& name, const std::string& help) {
     PrintWrapped(indent, "    " + name + std::string(width + 2 - name.size(), ' '), help, out);
   };
   out << indent << UsageLine(command) << "\n";
   PrintWrapped(indent, "  ", command.summary, out);
   for (const Operand& operand : command.operands) argument(operand.name, operand.help);
-  for (const Option& option : command.options) argument(option.name, option.help);
+  for (const Option& option : command.options) argument(option.Usage(), option.help);
 }
 
 void PrintHelp(std::ostream& out) {
@@ -234,22 +245,30 @@ struct CommandLine {
 CommandLine Parse(const Command& command, const Args& rest) {
   CommandLine line;
   std::optional<std::string> unknown;
+  std::optional<std::string> valueMissing;
   bool optionsEnded = false;
-  for (const std::string& arg : rest) {
+  for (size_t i = 0; i < rest.size(); ++i) {
+    const std::string& arg = rest[i];
+    const Option* option = nullptr;
     if (!optionsEnded && arg == "--") {
       optionsEnded = true;
     } else if (optionsEnded || !IsOption(arg)) {
       line.operands.push_back(arg);
     } else if (IsHelp(arg)) {
       line.help = true;
-    } else if (command.Takes(arg)) {
-      line.options.insert(arg);
-    } else if (!unknown) {
-      unknown = arg;
+    } else if ((option = command.Takes(arg)) == nullptr) {
+      if (!unknown) unknown = arg;
+    } else if (option->value.empty()) {
+      line.options[arg] = "";
+    } else if (i + 1 < rest.size()) {
+      line.options[arg] = rest[++i];
+    } else {
+      valueMissing = option->value + " after " + arg;
     }
   }
   if (line.help) return line;
   if (unknown) throw UsageError{"unknown option '" + *unknown + "'"};
+  if (valueMissing) throw UsageError{"missing " + *valueMissing};
   if (line.operands.size() < command.Required())
     throw UsageError{"missing " + command.operands[line.operands.size()].name};
   if (line.operands.size() > command.operands.size())

@@ -6,15 +6,11 @@
 
 namespace veltrano::cli {
 
-namespace {
-
 int RomTypeOf(const std::string& name) {
   for (int type = 0; type < kRomTypes; ++type)
     if (name == RomTypeTable[static_cast<size_t>(type)].cliName) return type;
   throw UsageError{"unknown TYPE '" + name + "'"};
 }
-
-}  // namespace
 
 void Rom(const Args& args, std::ostream& out) {
   const int type = RomTypeOf(args[1]);

@@ -75,6 +75,20 @@ std::vector<CutOwner> RomCutOwners(const SoundAreaMap& map, int romType) {
   return owners;
 }
 
+RomBudget RomBudgetOf(const SoundAreaMap& map, int romType) {
+  const RomType& type = TypeAt(romType);
+  RomBudget budget;
+  budget.limit = RomTypeLimit(romType);
+  for (const AreaRange& range : map.ranges) {
+    const bool definitions = std::find(range.owners.begin(), range.owners.end(),
+                                       kDefinitionsOwner) != range.owners.end();
+    const int limit = definitions ? std::min(kDefinitionsLimit, budget.limit) : budget.limit;
+    budget.over += BytesOutside(type, range.start, range.end, limit);
+  }
+  if (budget.fits()) budget.left = std::max(0, budget.limit - map.dataEnd);
+  return budget;
+}
+
 std::string RomCutText(const std::vector<CutOwner>& cut, int romType) {
   std::string text = RomTypeGameName(romType) + "のROMに入りきりません(書き込めるのは$" +
                      HexMin(static_cast<unsigned>(RomTypeLimit(romType) - 1), 4) + "まで)";

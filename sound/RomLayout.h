@@ -49,6 +49,16 @@ struct CutOwner {
 };
 // Every owner of the map a copy into the type would cut, in the map's order of owners.
 std::vector<CutOwner> RomCutOwners(const SoundAreaMap& map, int romType);
+// What a type leaves of its room: the bytes left between the end of the data and the
+// type's limit when everything fits, else how many bytes would be cut (each cut byte once,
+// however many owners share it).
+struct RomBudget {
+  int limit = 0;
+  int left = 0;
+  int over = 0;
+  bool fits() const { return over == 0; }
+};
+RomBudget RomBudgetOf(const SoundAreaMap& map, int romType);
 // The refusal of a copy that would cut owners: the type, then one line per owner.
 std::string RomCutText(const std::vector<CutOwner>& cut, int romType);
 

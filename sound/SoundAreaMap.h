@@ -4,6 +4,7 @@
 // write would overwrite. Addresses are CPU addresses ($8000-$FFFF); every range is
 // half-open, [start, end), so its size is end - start and $10000 may appear as an end.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,9 @@ struct SoundAreaMap {
   // First address past the image (at most $10000).
   int imageEnd = 0;
 
-  int bytesLeft() const { return kSoundAreaEnd - dataEnd; }
+  // Free bytes behind the data, up to the end of the image (not of the address space: a
+  // track written past the image's end is cut from the file).
+  int bytesLeft() const { return std::max(0, imageEnd - dataEnd); }
   // Ranges and gaps together, ascending.
   std::vector<AreaRange> Rows() const;
 

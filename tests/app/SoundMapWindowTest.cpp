@@ -37,7 +37,7 @@ class SoundMapWindowTest : public QObject {
     for (const auto& c : cases)
       QCOMPARE(window.DescribeAddress(c.address), QString::fromUtf8(c.text));
     QCOMPARE(window.TotalsText(),
-             QStringLiteral("使用 29バイト / 空き 15バイト / $FFFFまで残り 30089バイト"));
+             QStringLiteral("使用 29バイト / 空き 15バイト / イメージの終端まで残り 1289バイト"));
   }
 
   void escapeClosesTheWindow() {

@@ -40,7 +40,39 @@ TEST(CliMap, PrintsRangesGapsFailuresAndTotals) {
             "$8A70  $8A77      7  track 01 se + track 02 se\n"
             "failed: track 03: ラベル位置検索中に$0B01で不明な制御命令を検出しました:04\n"
             "used 29 bytes, 7 of them shared; free 15 bytes in 1 gap(s); 1 failed\n"
-            "data ends at $8A77: 30089 bytes left up to $FFFF (image ends at $8F80)\n");
+            "data ends at $8A77: 1289 bytes left up to the image's end at $8F80\n"
+            "ROM type 3 (ロックマン3): fits, 17801 bytes left up to $CFFF\n"
+            "ROM type 4 (ロックマン4): fits, 21897 bytes left up to $DFFF\n"
+            "ROM type 5 (ロックマン5): fits, 21897 bytes left up to $DFFF\n"
+            "ROM type 6 (ロックマン6): fits, 21897 bytes left up to $DFFF\n"
+            "ROM type 4x (ロックマン4拡張): fits, 28553 bytes left up to $F9FF\n");
+}
+
+// --rom TYPE shows that type's room alone: what it leaves, or by how much a track past its
+// limit does not fit.
+TEST(CliMap, ShowsOneRomTypesRoomWhenAsked) {
+  TempDir dir;
+  TestNsf nsf(0x80 + 0xD010 - 0x8000);
+  nsf.Table(0x8A47, {0x8A47, 0xCFFF}).At(0x8A47, {0x0A, 0xFF}).At(0xCFFF, {0x0A, 0xFF});
+  nsf.Save(dir / "x.nsf");
+  const struct {
+    std::vector<std::string> options;
+    std::string last;  // the last line
+  } cases[] = {
+      {{"--rom", "3"}, "ROM type 3 (ロックマン3): does not fit by 1 bytes (limit $CFFF)\n"},
+      {{"--rom", "4x"}, "ROM type 4x (ロックマン4拡張): fits, 10751 bytes left up to $F9FF\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"map", dir / "x.nsf"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto run = RunCli(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.ends_with("\n" + c.last)) << run.out;
+    EXPECT_EQ(run.out.find("ROM type", run.out.find("ROM type") + 1), std::string::npos);
+  }
+  EXPECT_EQ(RunCli({"map", dir / "x.nsf", "--rom", "7"}).status, 2);
+  EXPECT_EQ(RunCli({"map", dir / "x.nsf", "--rom"}).err,
+            test::WrongCommandLine("map: missing TYPE after --rom"));
 }
 
 TEST(CliMap, RefusesAFileOfAnotherLayout) {

@@ -54,7 +54,8 @@ TEST(MapSoundArea, TracksBackToBackLeaveNoGap) {
   EXPECT_TRUE(map.gaps.empty());
   EXPECT_TRUE(map.failed.empty());
   EXPECT_EQ(map.dataEnd, 0x8A71);
-  EXPECT_EQ(map.bytesLeft(), 0x10000 - 0x8A71);
+  // Up to the image's end: past it a write is cut from the file.
+  EXPECT_EQ(map.bytesLeft(), 0x8F80 - 0x8A71);
   EXPECT_EQ(map.imageEnd, 0x8000 + 0x1000 - 0x80);
 }
 
