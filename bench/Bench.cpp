@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "generators/GameRom.h"
 #include "generators/TestNsf.h"
 #include "generators/TrackGenerator.h"
 #include "sound/NsfHeader.h"
@@ -310,7 +311,8 @@ class Bench {
     const fs::path image = Largest() / "x.nsf";
     const fs::path out = Fresh("commands");
     const fs::path rom = out / "game.nes";
-    WriteText(rom, std::string(0x80010, '\0'));
+    const veltrano::Bytes game = veltrano::test::GameRom(2, 0x80010);
+    WriteText(rom, std::string(game.begin(), game.end()));
     const fs::path track = Largest() / "out" / "x_Track00_music.txt";
     Family family{"commands on the largest image (ratio to cp)", {}, false};
     family.rows.push_back(OnLargest("tracks", {"tracks", image}, {image}));

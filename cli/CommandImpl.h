@@ -46,7 +46,8 @@ void ModDefs(const Args& args, std::ostream& out, std::ostream& err);
 void Write(const Args& args, bool noOverwrite, std::ostream& out, std::ostream& err);
 // Warnings go to err, as for Write.
 void Build(const Args& args, std::ostream& out, std::ostream& err);
-void Rom(const Args& args, std::ostream& out);
+// A ROM that is not TYPE's game is refused unless anyGame.
+void Rom(const Args& args, bool anyGame, std::ostream& out);
 void Decode(const Args& args, std::ostream& out, std::ostream& err);
 void Export(const Args& args, std::ostream& out, std::ostream& err);
 // A warning (an image without a sound driver) goes to err.

@@ -69,6 +69,7 @@ void OutAndErr(const Args& args, const Options&, std::ostream& out, std::ostream
 
 constexpr const char* kNoOverwrite = "--no-overwrite";
 constexpr const char* kRomOption = "--rom";
+constexpr const char* kForce = "--force";
 const Operand kNsf = {"NSF", "an NSF file of Rockman 3-6"};
 
 std::string Seconds(double seconds) { return std::to_string(static_cast<int>(seconds)); }
@@ -134,8 +135,12 @@ const std::vector<Command>& Commands() {
         {"TYPE", RomTypeHelp()},
         {"ROM", "the ROM image to copy into"},
         {"OUT", "the ROM file to write (may be ROM itself)"}},
-       {},
-       OutOnly<Rom>},
+       {{kForce,
+         "write even into a ROM that does not look like TYPE's game (no iNES signature, or "
+         "no driver at the start of TYPE's first sound bank: a driver another hack moved)"}},
+       [](const Args& args, const Options& options, std::ostream& out, std::ostream&) {
+         Rom(args, options.count(kForce) > 0, out);
+       }},
       {"render",
        "Render song SONG of NSF to a 16-bit stereo 44.1 kHz WAV file.",
        {kNsf,

@@ -12,10 +12,10 @@ int RomTypeOf(const std::string& name) {
   throw UsageError{"unknown TYPE '" + name + "'"};
 }
 
-void Rom(const Args& args, std::ostream& out) {
+void Rom(const Args& args, bool anyGame, std::ostream& out) {
   const int type = RomTypeOf(args[1]);
   OpenNsfWithTracks(args[0], out);
-  Show(OpenRomAndCopy(args[2], type), out);
+  Show(OpenRomAndCopy(args[2], type, anyGame), out);
   Show(SaveRomAs(args[3]), out);
 }
 

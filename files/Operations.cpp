@@ -203,7 +203,14 @@ Outcome SaveBuiltNsfAs(const std::string& path) {
   return Wrote(path);
 }
 
-Outcome OpenRomAndCopy(const std::string& path, int romType) {
+std::string RomGameMismatchOf(const std::string& path, int romType) {
+  const Bytes rom = ReadBinaryFile(path, InputKind::Image);
+  if (rom.size() < static_cast<size_t>(RomTypeTable.at(static_cast<size_t>(romType)).minimumSize))
+    return "";
+  return RomGameMismatch(rom, romType);
+}
+
+Outcome OpenRomAndCopy(const std::string& path, int romType, bool anyGame) {
   // A ROM with a track cut short is broken, whatever else is right: no way round this one.
   if (const std::vector<CutOwner> cut = RomCutOwners(LoadedSoundMap(), romType); !cut.empty())
     throw Exception(Plain(RomCutText(cut, romType)));
@@ -211,6 +218,9 @@ Outcome OpenRomAndCopy(const std::string& path, int romType) {
   if (!LoadRom(path, romType, &found))
     return Refused(
         RomSizeMessage(path, RomTypeTable.at(static_cast<size_t>(romType)).minimumSize, found));
+  if (const std::string mismatch = RomGameMismatch(TheLoadedRom().image, romType);
+      !mismatch.empty() && !anyGame)
+    return Refused(AtFile(path, mismatch));
   CopySoundData(romType);
   return {};
 }

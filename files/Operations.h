@@ -118,8 +118,13 @@ Outcome SaveBuiltNsfAs(const std::string& path);
 
 // Reads the ROM image of type romType and copies the sound data of the loaded NSF into it.
 // Sound data the type would cut (a track or the definitions past its copy ranges, the
-// definitions from $C000 on) is an error naming each owner cut, before the ROM is read.
-Outcome OpenRomAndCopy(const std::string& path, int romType);
+// definitions from $C000 on) is an error naming each owner cut, before the ROM is read. A
+// ROM that is not the type's game (RomGameMismatch) is refused unless `anyGame` (a ROM
+// whose driver another hack moved).
+Outcome OpenRomAndCopy(const std::string& path, int romType, bool anyGame = false);
+// Why the ROM file at path is not the type's game, "" when it is; also "" for a file too
+// small for the type, which OpenRomAndCopy refuses for its size first.
+std::string RomGameMismatchOf(const std::string& path, int romType);
 Outcome SaveRomAs(const std::string& path);
 
 }  // namespace veltrano

@@ -43,7 +43,51 @@ int BytesOutside(const RomType& type, int start, int end, int limit) {
   return (end - start) - inside;
 }
 
+constexpr long kInesHeaderSize = 16;
+constexpr long kBankSize = 0x2000;
+
+bool HoldsDriverAt(ConstByteSpan rom, long offset) {
+  if (offset + static_cast<long>(kDriverStart.size()) > static_cast<long>(rom.size())) return false;
+  return std::equal(kDriverStart.begin(), kDriverStart.end(), rom.begin() + offset);
+}
+
+std::string HexBytes(ConstByteSpan bytes) {
+  std::string text;
+  for (std::uint8_t byte : bytes) text += (text.empty() ? "" : " ") + Hex2(byte);
+  return text;
+}
+
+// Up to `count` bytes of rom from offset, fewer where it ends.
+ConstByteSpan BytesAt(ConstByteSpan rom, long offset, size_t count) {
+  const size_t from = std::min(rom.size(), static_cast<size_t>(offset));
+  return rom.subspan(from, std::min(count, rom.size() - from));
+}
+
 }  // namespace
+
+long RomTypeDriverOffset(int romType) {
+  const long bank = (TypeAt(romType).copies.front().romOffset - kInesHeaderSize) / kBankSize;
+  return kInesHeaderSize + bank * kBankSize;
+}
+
+std::string RomGameMismatch(ConstByteSpan rom, int romType) {
+  const ConstByteSpan head = BytesAt(rom, 0, kInesSignature.size());
+  if (!std::equal(head.begin(), head.end(), kInesSignature.begin(), kInesSignature.end()))
+    return "iNESの識別子(NES 1A)がありません。先頭のバイト: " + HexBytes(head);
+  const long own = RomTypeDriverOffset(romType);
+  if (HoldsDriverAt(rom, own)) return "";
+  const ConstByteSpan found = BytesAt(rom, own, kDriverStart.size());
+  std::string text = RomTypeGameName(romType) + "のサウンドドライバ(" + HexBytes(kDriverStart) +
+                     ")がBANK" + Hex2(static_cast<int>((own - kInesHeaderSize) / kBankSize)) +
+                     "の先頭にありません。そこにあるバイト: " +
+                     (found.empty() ? std::string("(ファイルの外)") : HexBytes(found));
+  for (int other = 0; other < kRomTypes; ++other) {
+    const long offset = RomTypeDriverOffset(other);
+    if (offset != own && HoldsDriverAt(rom, offset))
+      return text + "\r\nこのROMは" + RomTypeGameName(other) + "のものと思われます";
+  }
+  return text;
+}
 
 std::string RomTypeGameName(int romType) {
   const std::string entry = TypeAt(romType).entryText;

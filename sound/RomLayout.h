@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sound/RockmanNsfConst.h"
@@ -61,6 +62,18 @@ struct RomBudget {
 RomBudget RomBudgetOf(const SoundAreaMap& map, int romType);
 // The refusal of a copy that would cut owners: the type, then one line per owner.
 std::string RomCutText(const std::vector<CutOwner>& cut, int romType);
+
+// The signature an iNES image starts with.
+inline constexpr std::string_view kInesSignature{"NES\x1A", 4};
+// The six bytes each game's driver starts with (two jumps: the per-frame routine and the
+// start-a-sound routine), at the start of the first bank a type copies into.
+inline constexpr std::array<std::uint8_t, 6> kDriverStart = {0x4C, 0x6C, 0x80, 0x4C, 0xFE, 0x80};
+// The file offset of the first bank the type copies into.
+long RomTypeDriverOffset(int romType);
+// What a ROM image says of the type chosen for it: empty when it is an iNES image with the
+// driver's first bytes in the type's first bank; else what was found there and, when
+// another type's first bank holds them, the game that type is for.
+std::string RomGameMismatch(ConstByteSpan rom, int romType);
 
 // Copies the type's ranges of the NSF image's sound data, as far as the image reaches, into
 // the ROM image, in table order. A range that would end past the ROM image stops the copy

@@ -26,7 +26,9 @@
 #include "app/SoundMapWindow.h"
 #include "dialogs/WriteAllTracksForm.h"
 #include "dialogs/WriteToRom.h"
+#include "disk/WholeFile.h"
 #include "files/internal/NsfFile.h"
+#include "generators/GameRom.h"
 #include "generators/TestNsf.h"
 #include "sound/RomLayout.h"
 #include "support/GuiTest.h"
@@ -267,7 +269,7 @@ void DesktopTest::writtenFilesAreShownWhereTheyWent() {
   windows_.form2->BtnOutputNsfClick();
   QCOMPARE(windows_.form2->WrittenPath(), Q(*dir_ / "built.nsf"));
 
-  test::WriteFileText(*dir_ / "game.nes", std::string(0x80010, '\0'));
+  WriteFileReplacing(*dir_ / "game.nes", test::GameRom(1, 0x80010));
   child<QComboBox>(windows_.form3, "CBSelectRomType")->setCurrentIndex(1);
   dialogs_->answer(Q(*dir_ / "game.nes"));
   dialogs_->answer(Q(*dir_ / "out.nes"));

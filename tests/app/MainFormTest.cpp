@@ -16,8 +16,10 @@
 #include "app/MainForm.h"
 #include "dialogs/WriteAllTracksForm.h"
 #include "dialogs/WriteToRom.h"
+#include "disk/WholeFile.h"
 #include "files/Messages.h"
 #include "files/internal/NsfFile.h"
+#include "generators/GameRom.h"
 #include "generators/TestNsf.h"
 #include "sound/Errors.h"
 #include "sound/Messages.h"
@@ -754,7 +756,7 @@ void MainFormTest::anEditedTrackGoesBackIntoTheNsfAndTheRom() {
   expected.At(0x8A53, {0x0C, 0xFF});
   QVERIFY(test::ReadFileBytes(*dir_ / "edited.nsf") == expected.image());
 
-  test::WriteFileText(*dir_ / "game.nes", std::string(0x80010, '\0'));
+  WriteFileReplacing(*dir_ / "game.nes", test::GameRom(1, 0x80010));
   windows_.form3->findChild<QComboBox*>()->setCurrentIndex(1);
   dialogs_->answer(Q(*dir_ / "game.nes"));
   dialogs_->answer(Q(*dir_ / "game.nes"));

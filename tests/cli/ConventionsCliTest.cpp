@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "cli/Terminal.h"
+#include "disk/WholeFile.h"
+#include "generators/GameRom.h"
 #include "generators/TestNsf.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
@@ -163,7 +165,7 @@ TEST(CliNoTracks, WhatTheWindowDisablesIsRefused) {
   nsf.Save(dir / "a.nsf");
   test::WriteFileText(dir / "t.txt", "#se\r\n0B\r\nFF\r\n");
   test::WriteFileText(dir / "list.txt", "moddef=" + (dir / "t.txt") + "\r\n");
-  test::WriteFileText(dir / "in.nes", std::string(0x60010, '\x11'));
+  WriteFileReplacing(dir / "in.nes", test::GameRom(0, 0x60010, 0x11));
   const std::vector<std::string> entries = dir.Entries();
   const std::vector<std::string> refused[] = {
       {"decode", dir / "a.nsf", "0", dir.path()},

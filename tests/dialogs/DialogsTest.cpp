@@ -12,9 +12,11 @@
 #include "app/MainForm.h"
 #include "dialogs/WriteAllTracksForm.h"
 #include "dialogs/WriteToRom.h"
+#include "disk/WholeFile.h"
 #include "files/Messages.h"
 #include "files/internal/NsfFile.h"
 #include "files/internal/RomWrite.h"
+#include "generators/GameRom.h"
 #include "generators/TestNsf.h"
 #include "support/CliRun.h"
 #include "support/GuiTest.h"
@@ -322,9 +324,9 @@ class RomDialogTest : public DialogTest {
       nsf.image()[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
     loadNsf(nsf);
   }
-  void writeRom(const char* name, size_t size) {
-    test::WriteFileText(*dir_ / name, std::string(size, '\x5A'));
-  }
+  // A ROM image of the type chosen in the dialog.
+  void writeRom(const char* name, size_t size) { WriteFileReplacing(*dir_ / name, romOf(size)); }
+  Bytes romOf(size_t size) const { return test::GameRom(types()->currentIndex(), size, 0x5A); }
 };
 
 void RomDialogTest::controlsStandAsDesigned() {
@@ -364,7 +366,7 @@ void RomDialogTest::aRomTooSmallIsRefusedAndNothingIsSaved() {
                                                  "必要な大きさ: 393232バイト、このファイル: "
                                                  "393231バイト")});
   QCOMPARE(dialogs_->shown, QStringList{"OpenDialog1"});
-  QCOMPARE(test::ReadFileText(*dir_ / "small.nes"), std::string(0x60010 - 1, '\x5A'));
+  QVERIFY(test::ReadFileBytes(*dir_ / "small.nes") == romOf(0x60010 - 1));
 }
 
 void RomDialogTest::theSoundDataReachesTheSavedRom() {
@@ -397,7 +399,7 @@ void RomDialogTest::cancelledDialogsWriteNothing() {
   dialogs_->answer(std::nullopt);
   form()->BtnLoadRomClick();
   QCOMPARE(told(), QStringList());
-  QCOMPARE(test::ReadFileText(*dir_ / "game.nes"), std::string(0x80010, '\x5A'));
+  QVERIFY(test::ReadFileBytes(*dir_ / "game.nes") == romOf(0x80010));
   QCOMPARE(test::FilesIn(Q(dir_->path())), (QStringList{"game.nes", "loaded.nsf"}));
 }
 
