@@ -51,5 +51,7 @@ void Export(const Args& args, std::ostream& out, std::ostream& err);
 // A warning (an image without a sound driver) goes to err.
 void Render(const Args& args, std::ostream& out, std::ostream& err);
 void Map(const Args& args, std::ostream& out);
+void Patch(const Args& args, std::ostream& out);
+void Apply(const Args& args, std::ostream& out);
 
 }  // namespace veltrano::cli
