@@ -37,9 +37,9 @@ TEST(RomCutOwners, CutsWhatLiesPastTheTypesLimitByte) {
 }
 
 TEST(RomCutOwners, CountsEveryOwnerOfSharedBytesAndNamesThemInTheRefusal) {
-  const SoundAreaMap map = MapOf({Owned(0x8A50, 0x8A60, {kDefinitionsOwner}),
-                                  Owned(0xBFF0, 0xC010, {kDefinitionsOwner}),
-                                  Owned(0xCF00, 0xD100, {1, 10}), Owned(0xD100, 0xD104, {10})});
+  const SoundAreaMap map =
+      MapOf({Owned(0x8A50, 0x8A60, {kDefinitionsOwner}), Owned(0xBFF0, 0xC010, {kDefinitionsOwner}),
+             Owned(0xCF00, 0xD100, {1, 10}), Owned(0xD100, 0xD104, {10})});
   const std::vector<CutOwner> cut = RomCutOwners(map, 0);
   EXPECT_EQ(cut, (std::vector<CutOwner>{
                      {kDefinitionsOwner, 16, 0xC000}, {1, 0x100, 0xD000}, {10, 0x104, 0xD000}}));
