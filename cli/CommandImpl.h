@@ -56,5 +56,7 @@ void Render(const Args& args, std::ostream& out, std::ostream& err);
 void Map(const Args& args, std::optional<int> romType, std::ostream& out);
 // The ROM type veltrano-cli's TYPE names; a UsageError for any other.
 int RomTypeOf(const std::string& name);
+void Patch(const Args& args, std::ostream& out);
+void Apply(const Args& args, std::ostream& out);
 
 }  // namespace veltrano::cli

@@ -163,6 +163,22 @@ const std::vector<Command>& Commands() {
          Map(args, rom == options.end() ? std::nullopt : std::optional(RomTypeOf(rom->second)),
              out);
        }},
+      {"patch",
+       "Make a patch that turns ORIGINAL into MODIFIED, as IPS or BPS by PATCH's extension.",
+       {{"ORIGINAL", "the file as it was (a ROM or an NSF)"},
+        {"MODIFIED", "the file as the hack made it"},
+        {"PATCH",
+         "the patch file to write: .ips or .bps, in either case (replaced without "
+         "asking; IPS takes files up to 16 MiB)"}},
+       {},
+       OutOnly<Patch>},
+      {"apply",
+       "Apply the IPS or BPS patch PATCH to ROM and save the result as OUT.",
+       {{"PATCH", "an IPS or BPS patch, told apart by its first bytes"},
+        {"ROM", "the file the patch was made for"},
+        {"OUT", "the file to write (may be ROM itself)"}},
+       {},
+       OutOnly<Apply>},
   };
   return commands;
 }

@@ -25,4 +25,8 @@ inline constexpr const char* kMsgInvalidRomSize = "ROMのファイルサイズ�
 inline constexpr const char* kMsgInvalidTrackNumber = "トラック番号が不正です";
 inline constexpr const char* kMsgNoTracks = "出力するトラックがありません";
 
+// A patch file named with another extension than .ips or .bps.
+inline constexpr const char* kMsgPatchExtension =
+    "パッチのファイル名は.ipsか.bpsで終わる必要があります";
+
 }  // namespace veltrano

@@ -1,5 +1,7 @@
 #include "files/Operations.h"
 
+#include <optional>
+
 #include "disk/Paths.h"
 #include "disk/TextFile.h"
 #include "disk/WholeFile.h"
@@ -7,6 +9,7 @@
 #include "files/internal/Export.h"
 #include "files/internal/NsfBuild.h"
 #include "files/internal/NsfFile.h"
+#include "files/internal/PatchFiles.h"
 #include "files/internal/RomWrite.h"
 #include "files/internal/SingleTrackWrite.h"
 #include "files/internal/TrackFiles.h"
@@ -14,6 +17,7 @@
 #include "sound/Messages.h"
 #include "sound/ModDefs.h"
 #include "sound/NsfHeader.h"
+#include "sound/Patch.h"
 #include "sound/RomLayout.h"
 #include "sound/SoundAreaMap.h"
 #include "sound/TrackDecode.h"
@@ -228,6 +232,17 @@ Outcome OpenRomAndCopy(const std::string& path, int romType, bool anyGame) {
 Outcome SaveRomAs(const std::string& path) {
   SaveRom(path);
   return Wrote(path);
+}
+
+Outcome MakePatch(const std::string& original, const std::string& modified,
+                  const std::string& patch) {
+  const std::optional<PatchFormat> format = PatchFormatOfName(patch);
+  if (!format) return Refused(AtFile(patch, kMsgPatchExtension));
+  return SavePatch(*format, original, modified, patch);
+}
+
+Outcome ApplyPatchFile(const std::string& patch, const std::string& rom, const std::string& out) {
+  return SavePatchedRom(patch, rom, out);
 }
 
 }  // namespace veltrano

@@ -127,4 +127,13 @@ Outcome OpenRomAndCopy(const std::string& path, int romType, bool anyGame = fals
 std::string RomGameMismatchOf(const std::string& path, int romType);
 Outcome SaveRomAs(const std::string& path);
 
+// Saves as patch an IPS or a BPS patch, as patch's extension says (.ips or .bps, in either
+// case), that turns the file original into modified. Another extension, and a file too large
+// for IPS, are refused.
+Outcome MakePatch(const std::string& original, const std::string& modified,
+                  const std::string& patch);
+// Applies the IPS or BPS patch to the ROM image rom and saves the result as out. A patch of
+// neither format, a broken one and one made for another ROM are refused, naming the patch.
+Outcome ApplyPatchFile(const std::string& patch, const std::string& rom, const std::string& out);
+
 }  // namespace veltrano
