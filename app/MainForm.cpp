@@ -18,9 +18,7 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "app/OverwriteQuestions.h"
 #include "app/PlayerWindow.h"
-#include "app/QtOverwriteQuestions.h"
 #include "app/SoundMapWindow.h"
 #include "files/Operations.h"
 #include "sound/Numbers.h"
@@ -31,7 +29,9 @@
 #include "widgets/Fonts.h"
 #include "widgets/HandlerMessages.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/OverwriteQuestions.h"
 #include "widgets/QtFileDialogs.h"
+#include "widgets/QtOverwriteQuestions.h"
 #include "widgets/QtSoundOutput.h"
 #include "widgets/QtText.h"
 #include "widgets/QtUnsavedChangesQuestions.h"

@@ -12,6 +12,8 @@
 #include "widgets/Fonts.h"
 #include "widgets/HandlerMessages.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/OverwriteQuestions.h"
+#include "widgets/QtOverwriteQuestions.h"
 #include "widgets/QtText.h"
 #include "widgets/ScreenFit.h"
 #include "widgets/WrittenPathLine.h"
@@ -42,7 +44,11 @@ void FitEntries(QComboBox* box) {
 }  // namespace
 
 TForm3::TForm3(FileDialogs& fileDialogs, MessageBoxes& messages, QWidget* parent)
-    : QDialog(parent, kFixedDialogFlags), fileDialogs_(fileDialogs), messages_(messages) {
+    : QDialog(parent, kFixedDialogFlags),
+      fileDialogs_(fileDialogs),
+      messages_(messages),
+      ownQuestions_(std::make_unique<QtOverwriteQuestions>()),
+      questions_(ownQuestions_.get()) {
   setObjectName(QStringLiteral("Form3"));
   setWindowTitle(QStringLiteral("ROMに書き込み"));
   setFont(ProportionalFont(12));
@@ -77,6 +83,10 @@ void TForm3::CreateControls() {
   connect(BtnLoadRom, &QPushButton::clicked, this, &TForm3::BtnLoadRomClick);
 }
 
+TForm3::~TForm3() = default;
+
+void TForm3::SetQuestions(OverwriteQuestions& questions) { questions_ = &questions; }
+
 void TForm3::BtnLoadRomClick() {
   RunHandler(this, messages_, [this] {
     const int romType = CBSelectRomType->currentIndex();
@@ -86,7 +96,15 @@ void TForm3::BtnLoadRomClick() {
     }
     const std::optional<QString> romFile = fileDialogs_.OpenFile(this, OpenDialog1);
     if (!romFile) return;
-    if (!ShowOutcome(this, messages_, OpenRomAndCopy(ToPath(*romFile), romType))) return;
+    // Another game's ROM would have its code overwritten; a driver another hack moved is
+    // the user's to know about.
+    const std::string mismatch = RomGameMismatchOf(ToPath(*romFile), romType);
+    if (!mismatch.empty() &&
+        !questions_->AskToContinue(this, QString::fromStdString(mismatch) + QStringLiteral("\r\n") +
+                                             QString::fromUtf8(kContinueQuestion)))
+      return;
+    if (!ShowOutcome(this, messages_, OpenRomAndCopy(ToPath(*romFile), romType, !mismatch.empty())))
+      return;
     const std::optional<QString> outFile = fileDialogs_.SaveFile(this, SaveDialog1);
     if (!outFile) return;
     const Outcome saved = SaveRomAs(ToPath(*outFile));

@@ -2,6 +2,7 @@
 // The ROM write dialog: copies the sound data of the loaded NSF into a game ROM image.
 
 #include <QDialog>
+#include <memory>
 
 class QComboBox;
 class QPushButton;
@@ -13,11 +14,15 @@ inline constexpr const char* kMsgChooseRomType = "書き込み先ROMの種類を
 
 class FileDialogs;
 class MessageBoxes;
+class OverwriteQuestions;
 class WrittenPathLine;
 
 class TForm3 : public QDialog {
  public:
   TForm3(FileDialogs& fileDialogs, MessageBoxes& messages, QWidget* parent = nullptr);
+  ~TForm3() override;
+  // Replaces the question boxes, for tests.
+  void SetQuestions(OverwriteQuestions& questions);
 
   void BtnLoadRomClick();
   // The ROM image last written, empty before.
@@ -28,6 +33,8 @@ class TForm3 : public QDialog {
 
   FileDialogs& fileDialogs_;
   MessageBoxes& messages_;
+  std::unique_ptr<OverwriteQuestions> ownQuestions_;
+  OverwriteQuestions* questions_ = nullptr;
 
   // The controls, at their designed places; the dialog scrolls it on a small screen.
   QWidget* page_ = nullptr;

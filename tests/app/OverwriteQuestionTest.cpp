@@ -4,11 +4,11 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/OverwriteQuestions.h"
-#include "app/QtOverwriteQuestions.h"
 #include "sound/SoundAreaMap.h"
 #include "support/GuiTest.h"
 #include "support/SmallSoundImage.h"
+#include "widgets/OverwriteQuestions.h"
+#include "widgets/QtOverwriteQuestions.h"
 
 namespace veltrano {
 namespace {

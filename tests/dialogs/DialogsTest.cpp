@@ -66,6 +66,8 @@ class DialogTest : public QObject {
     dialogs_ = std::make_unique<test::ScriptedFileDialogs>();
     messages_ = std::make_unique<test::RecordedMessages>();
     windows_ = CreateWindows(*dialogs_, *messages_);
+    questions_ = std::make_unique<test::ScriptedQuestions>();
+    windows_.form3->SetQuestions(*questions_);
   }
   void tearDown() {
     windows_ = Windows();
@@ -82,6 +84,7 @@ class DialogTest : public QObject {
   std::unique_ptr<test::TempDir> dir_;
   std::unique_ptr<test::ScriptedFileDialogs> dialogs_;
   std::unique_ptr<test::RecordedMessages> messages_;
+  std::unique_ptr<test::ScriptedQuestions> questions_;
   Windows windows_;
 };
 
@@ -309,6 +312,7 @@ class RomDialogTest : public DialogTest {
   void theSoundDataReachesTheSavedRom();
   void cancelledDialogsWriteNothing();
   void aRomThatCannotBeReadShowsItsError();
+  void aRomOfAnotherGameIsWrittenOnlyAfterContinue();
   void theChosenTypeStaysBetweenShowings();
 
  private:
@@ -401,6 +405,28 @@ void RomDialogTest::cancelledDialogsWriteNothing() {
   QCOMPARE(told(), QStringList());
   QVERIFY(test::ReadFileBytes(*dir_ / "game.nes") == romOf(0x80010));
   QCOMPARE(test::FilesIn(Q(dir_->path())), (QStringList{"game.nes", "loaded.nsf"}));
+}
+
+// The question names what was found and the game it looks like; キャンセル writes nothing,
+// 続行 writes as for the chosen game.
+void RomDialogTest::aRomOfAnotherGameIsWrittenOnlyAfterContinue() {
+  loadPatternNsf();
+  WriteFileReplacing(*dir_ / "rm5.nes", test::GameRom(2, 0x80010, 0x5A));
+  types()->setCurrentIndex(3);
+  for (const bool answer : {false, true}) {
+    questions_->continueAnswer = answer;
+    dialogs_->answer(path("rm5.nes"));
+    if (answer) dialogs_->answer(path("out.nes"));  // the save dialog comes only after 続行
+    form()->BtnLoadRomClick();
+    QCOMPARE(questions_->overwriteAsked.size(), answer ? 2 : 1);
+    QVERIFY2(questions_->overwriteAsked.back().endsWith(
+                 "\r\nこのROMはロックマン5のものと思われます\r\n続行しますか？"),
+             qPrintable(questions_->overwriteAsked.back()));
+    QCOMPARE(QFileInfo::exists(path("out.nes")), answer);
+  }
+  QCOMPARE(told(), QStringList());
+  const Bytes out = test::ReadFileBytes(*dir_ / "out.nes");
+  QCOMPARE(out[0x68A50], TheLoadedNsf().image[0xAC0]);  // where type 6 keeps the data
 }
 
 void RomDialogTest::aRomThatCannotBeReadShowsItsError() {

@@ -11,10 +11,10 @@
 #include <deque>
 #include <optional>
 
-#include "app/OverwriteQuestions.h"
 #include "startup/Application.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/OverwriteQuestions.h"
 #include "widgets/SoundOutput.h"
 #include "widgets/UnsavedChangesQuestions.h"
 

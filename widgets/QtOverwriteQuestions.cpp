@@ -1,4 +1,4 @@
-#include "app/QtOverwriteQuestions.h"
+#include "widgets/QtOverwriteQuestions.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/OverwriteQuestions.h"
+#include "widgets/OverwriteQuestions.h"
 
 namespace veltrano {
 

@@ -1,7 +1,8 @@
 #pragma once
-// The question before a single-track write that would overwrite another track, the
-// definitions or run past the end of the data. The main window asks it only through this
-// interface, so that the tests can answer in place of a user.
+// The questions before a write that would damage something the user has: a single-track
+// write over another track, the definitions or past the end of the data; text files with
+// other bytes; a ROM that does not look like the chosen game. The windows ask them only
+// through this interface, so that the tests can answer in place of a user.
 
 #include <QString>
 #include <string>

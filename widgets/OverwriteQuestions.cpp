@@ -1,4 +1,4 @@
-#include "app/OverwriteQuestions.h"
+#include "widgets/OverwriteQuestions.h"
 
 #include <algorithm>
 
