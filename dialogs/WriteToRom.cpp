@@ -2,10 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 
 #include "files/Operations.h"
+#include "sound/Numbers.h"
 #include "sound/RomLayout.h"
 #include "widgets/ControlFactory.h"
 #include "widgets/FileDialogs.h"
@@ -69,12 +71,19 @@ void TForm3::CreateControls() {
     CBSelectRomType->addItem(QString::fromUtf8(type.entryText));
   FitEntries(CBSelectRomType);
   CBSelectRomType->setCurrentIndex(QSettings().value(kRomTypeKey, -1).toInt());
-  connect(CBSelectRomType, &QComboBox::currentIndexChanged, this,
-          [](int index) { QSettings().setValue(kRomTypeKey, index); });
+  connect(CBSelectRomType, &QComboBox::currentIndexChanged, this, [this](int index) {
+    QSettings().setValue(kRomTypeKey, index);
+    ShowRomBudget();
+  });
   // The box keeps its designed width; the opened list shows the longest entry whole.
   CBSelectRomType->view()->setMinimumWidth(CBSelectRomType->view()->sizeHintForColumn(0) + 8);
   BtnLoadRom = MakeButton(page_, "BtnLoadRom", "ROM選択", 48, 56, 75, 25);
   BtnLoadRom->setAutoDefault(false);
+  // Beside the button, before a ROM is chosen: whether the data fits the type.
+  LblRomBudget = new QLabel(page_);
+  LblRomBudget->setObjectName(QStringLiteral("LblRomBudget"));
+  LblRomBudget->setGeometry(128, 54, 117, 29);
+  LblRomBudget->setFont(ProportionalFont(10));
   // Under the button, the last line of the dialog.
   LblWritten = new WrittenPathLine(page_, "LblWritten", QRect(8, 84, 233, 14));
   LblWritten->setFont(ProportionalFont(11));
@@ -84,6 +93,28 @@ void TForm3::CreateControls() {
 }
 
 TForm3::~TForm3() = default;
+
+void TForm3::showEvent(QShowEvent* event) {
+  ShowRomBudget();
+  QDialog::showEvent(event);
+}
+
+void TForm3::ShowRomBudget() {
+  const int romType = CBSelectRomType->currentIndex();
+  if (romType < 0 || ListedTrackCount() == 0) {
+    LblRomBudget->clear();
+    return;
+  }
+  const SoundAreaMap map = LoadedSoundMap();
+  const RomBudget budget = RomBudgetOf(map, romType);
+  const QString used = QStringLiteral("使用 %1バイト").arg(map.totals().used);
+  LblRomBudget->setText(used + QStringLiteral("\n") +
+                        (budget.fits()
+                             ? QStringLiteral("残り %1バイト").arg(budget.left)
+                             : QStringLiteral("%1バイト入りきりません").arg(budget.over)));
+  LblRomBudget->setToolTip(
+      QStringLiteral("$%1まで").arg(QString::fromStdString(Hex4(budget.limit - 1))));
+}
 
 void TForm3::SetQuestions(OverwriteQuestions& questions) { questions_ = &questions; }
 

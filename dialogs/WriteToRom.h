@@ -5,6 +5,7 @@
 #include <memory>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace veltrano {
@@ -25,8 +26,13 @@ class TForm3 : public QDialog {
   void SetQuestions(OverwriteQuestions& questions);
 
   void BtnLoadRomClick();
+  // Shows what the chosen type leaves of its room for the loaded NSF's sound data.
+  void ShowRomBudget();
   // The ROM image last written, empty before.
   QString WrittenPath() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   void CreateControls();
@@ -40,6 +46,7 @@ class TForm3 : public QDialog {
   QWidget* page_ = nullptr;
   QComboBox* CBSelectRomType = nullptr;
   QPushButton* BtnLoadRom = nullptr;
+  QLabel* LblRomBudget = nullptr;
   WrittenPathLine* LblWritten = nullptr;
 };
 

@@ -313,6 +313,7 @@ class RomDialogTest : public DialogTest {
   void cancelledDialogsWriteNothing();
   void aRomThatCannotBeReadShowsItsError();
   void aRomOfAnotherGameIsWrittenOnlyAfterContinue();
+  void theChosenTypesRoomShowsBeforeARomIsChosen();
   void theChosenTypeStaysBetweenShowings();
 
  private:
@@ -427,6 +428,24 @@ void RomDialogTest::aRomOfAnotherGameIsWrittenOnlyAfterContinue() {
   QCOMPARE(told(), QStringList());
   const Bytes out = test::ReadFileBytes(*dir_ / "out.nes");
   QCOMPARE(out[0x68A50], TheLoadedNsf().image[0xAC0]);  // where type 6 keeps the data
+}
+
+// Before any file dialog: what the chosen type leaves of its room, or what does not fit.
+void RomDialogTest::theChosenTypesRoomShowsBeforeARomIsChosen() {
+  auto* budget = form()->findChild<QLabel*>(QStringLiteral("LblRomBudget"));
+  QVERIFY(budget != nullptr);
+  QCOMPARE(budget->text(), QString());
+  loadNsf(TestNsf(0x80 + 0xD010 - 0x8000)
+              .Table(0x8A47, {0x8A47, 0xCFFF})
+              .At(0x8A47, {0x0A, 0xFF})
+              .At(0xCFFF, {0x0A, 0xFF}));
+  types()->setCurrentIndex(0);
+  QCOMPARE(budget->text(), QStringLiteral("使用 4バイト\n1バイト入りきりません"));
+  QCOMPARE(budget->toolTip(), QStringLiteral("$CFFFまで"));
+  types()->setCurrentIndex(4);
+  QCOMPARE(budget->text(), QStringLiteral("使用 4バイト\n残り 10751バイト"));
+  QCOMPARE(budget->toolTip(), QStringLiteral("$F9FFまで"));
+  QCOMPARE(dialogs_->shown, QStringList{"OpenDialog1"});  // the NSF's load only
 }
 
 void RomDialogTest::aRomThatCannotBeReadShowsItsError() {
