@@ -1,6 +1,7 @@
 #include "dialogs/WriteToRom.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -30,6 +31,7 @@ constexpr FileDialogSetup SaveDialog1{"SaveDialog1", "ロックマン3-6 ROMイ�
                                       "nes"};
 
 const QString kRomTypeKey = QStringLiteral("RomType");
+const QString kBpsPatchKey = QStringLiteral("RomBpsPatch");
 constexpr int kRomTypeWidth = 233;
 constexpr int kLargestFontPixels = 12;
 constexpr int kSmallestFontPixels = 8;
@@ -55,7 +57,7 @@ TForm3::TForm3(FileDialogs& fileDialogs, MessageBoxes& messages, QWidget* parent
   setWindowTitle(QStringLiteral("ROMに書き込み"));
   setFont(ProportionalFont(12));
   page_ = new QWidget(this);
-  page_->setFixedSize(249, 98);
+  page_->setFixedSize(249, 116);
   CreateControls();
   ScrollWhenLarger(*this, *page_);
 }
@@ -84,8 +86,15 @@ void TForm3::CreateControls() {
   LblRomBudget->setObjectName(QStringLiteral("LblRomBudget"));
   LblRomBudget->setGeometry(128, 54, 117, 29);
   LblRomBudget->setFont(ProportionalFont(10));
-  // Under the button, the last line of the dialog.
-  LblWritten = new WrittenPathLine(page_, "LblWritten", QRect(8, 84, 233, 14));
+  ChkBpsPatch = new QCheckBox(QStringLiteral("BPSパッチも保存(元のROMとの差分)"), page_);
+  ChkBpsPatch->setObjectName(QStringLiteral("ChkBpsPatch"));
+  ChkBpsPatch->setGeometry(8, 84, 233, 16);
+  ChkBpsPatch->setFont(ProportionalFont(11));
+  ChkBpsPatch->setChecked(QSettings().value(kBpsPatchKey, false).toBool());
+  connect(ChkBpsPatch, &QCheckBox::toggled, this,
+          [](bool checked) { QSettings().setValue(kBpsPatchKey, checked); });
+  // Under the check box, the last line of the dialog.
+  LblWritten = new WrittenPathLine(page_, "LblWritten", QRect(8, 102, 233, 14));
   LblWritten->setFont(ProportionalFont(11));
   PressFocusedButtonOnReturn(this);
 
@@ -139,7 +148,9 @@ void TForm3::BtnLoadRomClick() {
     const std::optional<QString> outFile = fileDialogs_.SaveFile(this, SaveDialog1);
     if (!outFile) return;
     const Outcome saved = SaveRomAs(ToPath(*outFile));
-    if (ShowOutcome(this, messages_, saved)) LblWritten->SetPath(FromPath(saved.written));
+    if (!ShowOutcome(this, messages_, saved)) return;
+    LblWritten->SetPath(FromPath(saved.written));
+    if (ChkBpsPatch->isChecked()) ShowOutcome(this, messages_, SaveRomPatchBeside(saved.written));
   });
 }
 

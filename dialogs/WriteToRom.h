@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -47,6 +48,7 @@ class TForm3 : public QDialog {
   QComboBox* CBSelectRomType = nullptr;
   QPushButton* BtnLoadRom = nullptr;
   QLabel* LblRomBudget = nullptr;
+  QCheckBox* ChkBpsPatch = nullptr;
   WrittenPathLine* LblWritten = nullptr;
 };
 

@@ -234,6 +234,13 @@ Outcome SaveRomAs(const std::string& path) {
   return Wrote(path);
 }
 
+Outcome SaveRomPatchBeside(const std::string& romPath) {
+  const std::string patch = PathWithoutExtension(romPath) + ".bps";
+  const LoadedRom& rom = TheLoadedRom();
+  WriteFileReplacing(patch, MakeBpsPatch(rom.original, rom.image));
+  return Wrote(patch);
+}
+
 Outcome MakePatch(const std::string& original, const std::string& modified,
                   const std::string& patch) {
   const std::optional<PatchFormat> format = PatchFormatOfName(patch);

@@ -126,6 +126,9 @@ Outcome OpenRomAndCopy(const std::string& path, int romType, bool anyGame = fals
 // small for the type, which OpenRomAndCopy refuses for its size first.
 std::string RomGameMismatchOf(const std::string& path, int romType);
 Outcome SaveRomAs(const std::string& path);
+// Saves, beside the ROM saved at romPath (its extension replaced by .bps), the BPS patch that
+// turns the ROM file as it was read into the ROM as written.
+Outcome SaveRomPatchBeside(const std::string& romPath);
 
 // Saves as patch an IPS or a BPS patch, as patch's extension says (.ips or .bps, in either
 // case), that turns the file original into modified. Another extension, and a file too large

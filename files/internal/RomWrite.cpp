@@ -26,6 +26,7 @@ bool LoadRom(const std::string& path, int romType, size_t* foundSize) {
   if (bytes.size() < static_cast<size_t>(RomTypeTable.at(static_cast<size_t>(romType)).minimumSize))
     return false;
   LoadedRom& rom = TheLoadedRom();
+  rom.original = bytes;
   rom.image = std::move(bytes);
   rom.path = path;
   return true;

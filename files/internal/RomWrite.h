@@ -22,6 +22,7 @@ void SaveRom(const std::string& path);
 struct LoadedRom {
   Bytes image;
   std::string path;
+  Bytes original;  // the file as it was read, for a patch against it
 
   void Reset();
 };

@@ -1,5 +1,6 @@
 // The NSF build and ROM write dialogs, driven through their handlers; only the file
 // dialogs and the message boxes answer from a script.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "files/internal/RomWrite.h"
 #include "generators/GameRom.h"
 #include "generators/TestNsf.h"
+#include "sound/Patch.h"
 #include "support/CliRun.h"
 #include "support/GuiTest.h"
 #include "support/TempDir.h"
@@ -36,7 +38,7 @@ struct Control {
 };
 
 QString CaptionOf(const QWidget* control) {
-  if (auto* b = qobject_cast<const QPushButton*>(control)) return b->text();
+  if (auto* b = qobject_cast<const QAbstractButton*>(control)) return b->text();
   if (auto* l = qobject_cast<const QLabel*>(control)) return l->text();
   if (auto* e = qobject_cast<const QLineEdit*>(control)) return e->text();
   return QString();
@@ -314,6 +316,7 @@ class RomDialogTest : public DialogTest {
   void aRomThatCannotBeReadShowsItsError();
   void aRomOfAnotherGameIsWrittenOnlyAfterContinue();
   void theChosenTypesRoomShowsBeforeARomIsChosen();
+  void aBpsPatchIsSavedBesideTheRomWhenChecked();
   void theChosenTypeStaysBetweenShowings();
 
  private:
@@ -336,12 +339,13 @@ class RomDialogTest : public DialogTest {
 
 void RomDialogTest::controlsStandAsDesigned() {
   QCOMPARE(form()->windowTitle(), QStringLiteral("ROMに書き込み"));
-  QCOMPARE(form()->size(), QSize(249, 98));
+  QCOMPARE(form()->size(), QSize(249, 116));
   QCOMPARE(form()->minimumSize(), form()->maximumSize());
   QVERIFY(form()->windowFlags() & Qt::WindowCloseButtonHint);
   CompareControls(form(), {{"Label1", {8, 8, -1, -1}, "書き込み先ROMの種類："},
                            {"CBSelectRomType", {8, 24, 233, 20}, ""},
-                           {"BtnLoadRom", {48, 56, 75, 25}, "ROM選択"}});
+                           {"BtnLoadRom", {48, 56, 75, 25}, "ROM選択"},
+                           {"ChkBpsPatch", {8, 84, 233, 16}, "BPSパッチも保存(元のROMとの差分)"}});
   QVERIFY(!types()->isEditable());
   QCOMPARE(types()->currentIndex(), -1);
   QStringList texts;
@@ -446,6 +450,24 @@ void RomDialogTest::theChosenTypesRoomShowsBeforeARomIsChosen() {
   QCOMPARE(budget->text(), QStringLiteral("使用 4バイト\n残り 10751バイト"));
   QCOMPARE(budget->toolTip(), QStringLiteral("$F9FFまで"));
   QCOMPARE(dialogs_->shown, QStringList{"OpenDialog1"});  // the NSF's load only
+}
+
+// The patch turns the ROM as it was read into the ROM as written, even when the ROM was
+// saved over the file it was read from.
+void RomDialogTest::aBpsPatchIsSavedBesideTheRomWhenChecked() {
+  loadPatternNsf();
+  types()->setCurrentIndex(1);
+  form()->findChild<QCheckBox*>(QStringLiteral("ChkBpsPatch"))->setChecked(true);
+  writeRom("game.nes", 0x80010);
+  const Bytes original = test::ReadFileBytes(*dir_ / "game.nes");
+  dialogs_->answer(path("game.nes"));
+  dialogs_->answer(path("game.nes"));
+  form()->BtnLoadRomClick();
+  QCOMPARE(told(), QStringList());
+  const Bytes written = test::ReadFileBytes(*dir_ / "game.nes");
+  QVERIFY(written != original);
+  QVERIFY(ApplyPatch(test::ReadFileBytes(*dir_ / "game.bps"), original) == written);
+  QCOMPARE(form()->WrittenPath(), path("game.nes"));
 }
 
 void RomDialogTest::aRomThatCannotBeReadShowsItsError() {
