@@ -32,6 +32,26 @@ QString TrackName(ConstByteSpan image, int track) {
   }
 }
 
+QString Swatch(const QColor& colour, const char* name) {
+  return QStringLiteral("<span style=\"color:%1\">■</span>%2")
+      .arg(colour.name(), QString::fromUtf8(name));
+}
+
+// What the colours and the lines of the strip mean.
+QString LegendText() {
+  const QStringList parts = {
+      Swatch(SoundAreaStrip::KindColour(AreaKind::Music), "曲"),
+      Swatch(SoundAreaStrip::KindColour(AreaKind::SoundEffect), "効果音"),
+      Swatch(SoundAreaStrip::KindColour(AreaKind::Definitions), "モジュレーション定義"),
+      Swatch(SoundAreaStrip::kSharedColour, "共有"),
+      Swatch(SoundAreaStrip::kSelectedColour, "選択中"),
+      Swatch(SoundAreaStrip::KindColour(AreaKind::Free), "空き"),
+      Swatch(SoundAreaStrip::kOutsideDataColour, "データ外"),
+  };
+  return parts.join(QStringLiteral("　")) +
+         QStringLiteral("<br>縦線: ROMの種類ごとの書き込み上限(3, 4 5 6, 4x)と定義の上限($C000)");
+}
+
 }  // namespace
 
 SoundMapWindow::SoundMapWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
@@ -40,8 +60,13 @@ SoundMapWindow::SoundMapWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
   address_ = new QLabel(this);
   selection_ = new QLabel(this);
   totals_ = new QLabel(this);
+  auto* legend = new QLabel(LegendText(), this);
+  legend->setObjectName(QStringLiteral("LblLegend"));
+  legend->setTextFormat(Qt::RichText);
+  legend->setWordWrap(true);  // a narrow screen breaks it instead of widening the window
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(strip_);
+  layout->addWidget(legend);
   layout->addWidget(address_);
   layout->addWidget(selection_);
   layout->addWidget(totals_);

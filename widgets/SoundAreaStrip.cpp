@@ -3,12 +3,19 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <map>
+
+#include "sound/RomLayout.h"
 
 namespace veltrano {
 
 namespace {
 
-constexpr int kStripHeight = 48;
+constexpr int kBarHeight = 48;  // the ranges; the axis lies below
+constexpr int kAxisHeight = 16;
+constexpr int kStripHeight = kBarHeight + kAxisHeight;
+constexpr int kTickStep = 0x1000;
+constexpr int kLabelStep = 0x2000;
 
 bool Owns(const AreaRange& range, int track) {
   return std::find(range.owners.begin(), range.owners.end(), track) != range.owners.end();
@@ -19,6 +26,19 @@ bool Owns(const AreaRange& range, int track) {
 const QColor SoundAreaStrip::kSelectedColour(0xFF, 0xC0, 0x00);
 const QColor SoundAreaStrip::kOutsideDataColour(0x60, 0x60, 0x60);
 const QColor SoundAreaStrip::kSharedColour(0xD0, 0x30, 0x30);
+const QColor SoundAreaStrip::kLimitColour(0x00, 0x00, 0x00);
+
+std::vector<LimitMark> RomLimitMarks() {
+  std::map<int, QString> labels = {{kDefinitionsLimit, QString::fromUtf8(kDefinitionsLimitLabel)}};
+  for (int type = 0; type < kRomTypes; ++type) {
+    QString& label = labels[RomTypeLimit(type)];
+    label += (label.isEmpty() ? "" : " ") +
+             QString::fromUtf8(RomTypeTable[static_cast<size_t>(type)].cliName);
+  }
+  std::vector<LimitMark> marks;
+  for (const auto& [address, label] : labels) marks.push_back({address, label});
+  return marks;
+}
 
 QColor SoundAreaStrip::KindColour(AreaKind kind) {
   switch (kind) {
@@ -85,13 +105,44 @@ QSize SoundAreaStrip::minimumSizeHint() const { return {128, kStripHeight}; }
 // Column by column, so that a range of a few bytes still gets the column it starts in.
 void SoundAreaStrip::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  for (int x = 0; x < width(); ++x) painter.fillRect(x, 0, 1, height(), ColourAt(AddressAt(x)));
+  for (int x = 0; x < width(); ++x) painter.fillRect(x, 0, 1, kBarHeight, ColourAt(AddressAt(x)));
   for (const AreaRange& range : map_.ranges) {
     const int x = ColumnOf(range.start);
-    painter.fillRect(x, 0, std::max(ColumnOf(range.end) - x, 1), height(), ColourAt(range.start));
+    painter.fillRect(x, 0, std::max(ColumnOf(range.end) - x, 1), kBarHeight, ColourAt(range.start));
   }
   painter.setPen(palette().color(QPalette::WindowText));
-  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  painter.drawRect(0, 0, width() - 1, kBarHeight - 1);
+  PaintLimits(painter);
+  PaintAxis(painter);
+}
+
+// A line across the bar at each limit, its types named at its top.
+void SoundAreaStrip::PaintLimits(QPainter& painter) const {
+  QFont small = font();
+  small.setPixelSize(10);
+  painter.setFont(small);
+  for (const LimitMark& mark : RomLimitMarks()) {
+    const int x = ColumnOf(mark.address);
+    painter.fillRect(x - 1, 0, 2, kBarHeight, kLimitColour);
+    const QRect box = painter.fontMetrics().boundingRect(mark.label).adjusted(-2, 0, 2, 0);
+    const QRect at(x + 2, 1, box.width(), box.height());
+    painter.fillRect(at, QColor(0xFF, 0xFF, 0xFF));
+    painter.setPen(kLimitColour);
+    painter.drawText(at, Qt::AlignCenter, mark.label);
+  }
+}
+
+// A tick every $1000 and the address every $2000 under the bar.
+void SoundAreaStrip::PaintAxis(QPainter& painter) const {
+  painter.setPen(palette().color(QPalette::WindowText));
+  for (int address = kSoundBase; address < kSoundAreaEnd; address += kTickStep) {
+    const int x = ColumnOf(address);
+    const bool labelled = (address - kSoundBase) % kLabelStep == 0;
+    painter.drawLine(x, kBarHeight, x, kBarHeight + (labelled ? 5 : 3));
+    if (labelled)
+      painter.drawText(QRect(x + 2, kBarHeight + 2, 60, kAxisHeight - 2), Qt::AlignLeft,
+                       QStringLiteral("$%1").arg(address, 4, 16, QLatin1Char('0')).toUpper());
+  }
 }
 
 void SoundAreaStrip::mouseMoveEvent(QMouseEvent* event) {

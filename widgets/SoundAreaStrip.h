@@ -1,15 +1,29 @@
 #pragma once
 // A strip of the sound area $8000-$FFFF: every range of a SoundAreaMap coloured by its
-// kind, the selected track's ranges highlighted, and the address under the mouse told to
-// whoever listens.
+// kind, the selected track's ranges highlighted, each ROM type's limit marked, an address
+// axis below, and the address under the mouse told to whoever listens.
 
 #include <QColor>
+#include <QString>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "sound/SoundAreaMap.h"
 
 namespace veltrano {
+
+// A limit drawn across the strip: the first address a ROM type does not copy (its TYPE
+// names, as veltrano-cli takes them), or the one the definitions must stay below.
+struct LimitMark {
+  int address = 0;
+  QString label;
+  bool operator==(const LimitMark&) const = default;
+};
+// Every limit, ascending; types that share a limit share its mark.
+std::vector<LimitMark> RomLimitMarks();
+// "定義", the label of the definitions' limit.
+inline constexpr const char* kDefinitionsLimitLabel = "定義";
 
 class SoundAreaStrip : public QWidget {
  public:
@@ -39,6 +53,7 @@ class SoundAreaStrip : public QWidget {
   static const QColor kSelectedColour;
   static const QColor kOutsideDataColour;  // below the first range, and past the image
   static const QColor kSharedColour;
+  static const QColor kLimitColour;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -47,6 +62,8 @@ class SoundAreaStrip : public QWidget {
 
  private:
   int ColumnOf(int address) const;
+  void PaintLimits(QPainter& painter) const;
+  void PaintAxis(QPainter& painter) const;
 
   SoundAreaMap map_;
   int selectedTrack_ = -1;

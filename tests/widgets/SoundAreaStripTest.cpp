@@ -84,6 +84,18 @@ class SoundAreaStripTest : public QObject {
     QCOMPARE(strip.AddressAt(-5), 0x8000);
     QCOMPARE(strip.AddressAt(1000), 0x8000 + 255 * 128);
   }
+
+  // One mark per limit, the types that share it named together, the definitions' own.
+  void eachRomTypesLimitIsMarkedAcrossTheBar() {
+    QVERIFY((RomLimitMarks() == std::vector<LimitMark>{{0xC000, QStringLiteral("定義")},
+                                                       {0xD000, QStringLiteral("3")},
+                                                       {0xE000, QStringLiteral("4 5 6")},
+                                                       {0xFA00, QStringLiteral("4x")}}));
+    SoundAreaStrip strip;
+    strip.resize(512, strip.sizeHint().height());
+    const QImage picture = strip.grab().toImage();
+    QCOMPARE(picture.pixelColor(512 * 0x5000 / 0x8000, 20), SoundAreaStrip::kLimitColour);
+  }
 };
 
 }  // namespace veltrano
