@@ -75,8 +75,11 @@ std::vector<AreaRange> FreeSpaces(const SoundAreaMap& map, ConstByteSpan image, 
   std::vector<AreaRange> spaces = map.gaps;
   spaces.push_back({map.dataEnd, map.imageEnd, {}, AreaKind::Free});
   const std::vector<AreaRange> unknown = UnknownBytes(map, image, kNoOwner);
+  // Data laid out below the track table would leave the table in the space behind it.
+  const int tableEnd = TrackTableEndAddress(ReadTrackCount(image));
   std::vector<AreaRange> usable;
   for (AreaRange space : spaces) {
+    space.start = std::max(space.start, tableEnd);
     space.end = std::min(space.end, limit);
     space = WithoutUnknown(space, unknown);
     if (space.size() > 0) usable.push_back(space);
@@ -96,9 +99,9 @@ std::optional<int> TrackPlaceFor(const SoundAreaMap& map, ConstByteSpan image, i
 std::string NoRoomForTrackText(int index, int length, const std::vector<AreaRange>& spaces) {
   std::string text = "トラック" + Hex2(index) + "の大きさ" + std::to_string(length) +
                      "バイトが入る空き領域がありません";
-  const auto largest = std::max_element(
-      spaces.begin(), spaces.end(),
-      [](const AreaRange& a, const AreaRange& b) { return a.size() < b.size(); });
+  const auto largest =
+      std::max_element(spaces.begin(), spaces.end(),
+                       [](const AreaRange& a, const AreaRange& b) { return a.size() < b.size(); });
   if (largest == spaces.end()) return text + "(空きは0バイトです)";
   return text + "(最大の空き: $" + Hex4(largest->start) + "-$" + Hex4(largest->end - 1) + "、" +
          std::to_string(largest->size()) + "バイト)";

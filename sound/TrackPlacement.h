@@ -12,7 +12,8 @@
 namespace veltrano {
 
 // The free spaces of map below limit, ascending: the gaps, then the space from the end of
-// the data to the end of the image, each cut at limit. The bytes from the address of an
+// the data to the end of the image, each cut at limit and none before the end of the track
+// table. The bytes from the address of an
 // owner whose walk failed up to the next owned byte are none of them: how far that
 // owner's bytes reach is not known.
 std::vector<AreaRange> FreeSpaces(const SoundAreaMap& map, ConstByteSpan image, int limit);
