@@ -37,6 +37,9 @@ void Show(const Outcome& outcome, std::ostream& out, std::ostream& err);
 // without one is refused as the window's disabled buttons refuse it.
 void OpenNsfWithTracks(const std::string& path, std::ostream& out);
 
+// INDEX as decimal digits or as hex digits after "0x"; a UsageError for anything else.
+int TrackIndex(const std::string& text);
+
 // One function per command; operands as counted by the dispatcher's table, the options
 // the command takes as flags. Those given err tell there what they did as asked but the
 // user should know (a warning, an earlier file kept as NAME~).
@@ -58,5 +61,7 @@ void Map(const Args& args, std::optional<int> romType, std::ostream& out);
 int RomTypeOf(const std::string& name);
 void Patch(const Args& args, std::ostream& out);
 void Apply(const Args& args, std::ostream& out);
+// Below romType's limit when given; warnings go to err.
+void Place(const Args& args, std::optional<int> romType, std::ostream& out, std::ostream& err);
 
 }  // namespace veltrano::cli

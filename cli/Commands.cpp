@@ -72,6 +72,13 @@ constexpr const char* kRomOption = "--rom";
 constexpr const char* kForce = "--force";
 const Operand kNsf = {"NSF", "an NSF file of Rockman 3-6"};
 
+// The ROM type --rom names, if given.
+std::optional<int> RomOption(const Options& options) {
+  const auto rom = options.find(kRomOption);
+  if (rom == options.end()) return std::nullopt;
+  return RomTypeOf(rom->second);
+}
+
 std::string Seconds(double seconds) { return std::to_string(static_cast<int>(seconds)); }
 
 std::string RomTypeHelp() {
@@ -122,6 +129,17 @@ const std::vector<Command>& Commands() {
        [](const Args& args, const Options& options, std::ostream& out, std::ostream& err) {
          Write(args, options.count(kNoOverwrite) > 0, out, err);
        }},
+      {"place",
+       "Assemble TRACKFILE for track INDEX of NSF where it fits, point the track table at it "
+       "and save the whole image as OUT; print the address used.",
+       {kNsf,
+        {"INDEX", "the track to replace: decimal, or hex with 0x, as for decode"},
+        {"TRACKFILE", "a track text file (first line #music, #se or #null)"},
+        {"OUT", "the NSF file to write (replaced without asking)"}},
+       {{kRomOption, "use only the space below this ROM type's limit (TYPE as for rom)", "TYPE"}},
+       [](const Args& args, const Options& options, std::ostream& out, std::ostream& err) {
+         Place(args, RomOption(options), out, err);
+       }},
       {"build",
        "Build a new NSF from LISTFILE on NSF as the base and save it as OUT.",
        {kNsf,
@@ -159,9 +177,7 @@ const std::vector<Command>& Commands() {
        {kNsf},
        {{kRomOption, "show the room of this ROM type only (TYPE as for rom)", "TYPE"}},
        [](const Args& args, const Options& options, std::ostream& out, std::ostream&) {
-         const auto rom = options.find(kRomOption);
-         Map(args, rom == options.end() ? std::nullopt : std::optional(RomTypeOf(rom->second)),
-             out);
+         Map(args, RomOption(options), out);
        }},
       {"patch",
        "Make a patch that turns ORIGINAL into MODIFIED, as IPS or BPS by PATCH's extension.",

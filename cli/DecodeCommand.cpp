@@ -9,8 +9,10 @@ namespace {
 
 constexpr int kPastAnyTrack = -1;
 
-// INDEX as decimal digits or as hex digits after "0x"; kPastAnyTrack for a number too
-// large for any listed count (at most 255), which the window's check then refuses.
+}  // namespace
+
+// A number too large for any listed count (at most 255) is kPastAnyTrack, which the
+// window's check then refuses.
 int TrackIndex(const std::string& text) {
   const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
   const std::string digits = hex ? text.substr(2) : text;
@@ -22,8 +24,6 @@ int TrackIndex(const std::string& text) {
   if (digits.size() - significant > 3) return kPastAnyTrack;
   return std::stoi(digits.substr(significant), nullptr, hex ? 16 : 10);
 }
-
-}  // namespace
 
 void Decode(const Args& args, std::ostream& out, std::ostream& err) {
   // A malformed command line is told before any file is read.

@@ -1,5 +1,6 @@
 #include "files/Operations.h"
 
+#include <cassert>
 #include <optional>
 
 #include "disk/Paths.h"
@@ -22,6 +23,7 @@
 #include "sound/SoundAreaMap.h"
 #include "sound/TrackDecode.h"
 #include "sound/TrackKinds.h"
+#include "sound/TrackPlacement.h"
 #include "sound/TrackTable.h"
 
 namespace veltrano {
@@ -250,6 +252,33 @@ Outcome MakePatch(const std::string& original, const std::string& modified,
 
 Outcome ApplyPatchFile(const std::string& patch, const std::string& rom, const std::string& out) {
   return SavePatchedRom(patch, rom, out);
+}
+
+PlacedTrack PlaceTrackWhereItFits(int index, const std::string& trackFile, int limit) {
+  if (!IsListedIndex(index)) return {Refused(kMsgInvalidTrackNumber)};
+  // The byte-code's jumps hold whole addresses: the length is the same wherever the track
+  // is assembled, so it is measured at the start of the sound data first.
+  const AssembledTrack measured = AssembleTrack(trackFile, 0);
+  if (!measured.hasHeader) return {Refused(AtFile(trackFile, kMsgNoTrackHeader))};
+  LoadedNsf& nsf = TheLoadedNsf();
+  const int length = static_cast<int>(measured.bytes.size());
+  int address = 0;
+  if (length > 0) {
+    const SoundAreaMap map = MapSoundArea(nsf.image);
+    const std::optional<int> place = TrackPlaceFor(map, nsf.image, index, length, limit);
+    if (!place)
+      return {Refused(NoRoomForTrackText(index, length, FreeSpaces(map, nsf.image, limit)))};
+    address = *place;
+    const AssembledTrack track = AssembleTrack(trackFile, address - kSoundBase);
+    assert(track.bytes.size() == measured.bytes.size());
+    PlaceTrack(track);
+  }
+  WriteTrackAddress(nsf.image, index, address);
+  // The exports decode from the listed addresses: they follow the track to its new place.
+  nsf.listedAddresses[static_cast<size_t>(index)] = address;
+  PlacedTrack placed{{}, address};
+  placed.outcome.warnings = measured.warnings;
+  return placed;
 }
 
 }  // namespace veltrano

@@ -35,7 +35,7 @@ Outcome Wrote(std::string path);
 // loaded until then as it was.
 Outcome OpenNsf(const std::string& path);
 
-// A track the track table listed at the last load.
+// A track the track table listed at the last load, or where PlaceTrackWhereItFits put it.
 struct ListedTrack {
   int index = 0;
   int address = 0;
@@ -138,5 +138,17 @@ Outcome MakePatch(const std::string& original, const std::string& modified,
 // Applies the IPS or BPS patch to the ROM image rom and saves the result as out. A patch of
 // neither format, a broken one and one made for another ROM are refused, naming the patch.
 Outcome ApplyPatchFile(const std::string& patch, const std::string& rom, const std::string& out);
+
+// Assembles trackFile for listed track index of the loaded NSF and puts it where it fits,
+// all of it below limit (a ROM type's RomTypeLimit, or kSoundAreaEnd): at its own address
+// when it runs over no other owner's bytes there, else in the first free space that holds
+// it (see TrackPlaceFor); then points the track table's entry at it. A "#null" text points
+// the entry at no address (0) and writes nothing. A track that fits nowhere is refused,
+// naming its size and the largest free space, and the image stays as it was.
+struct PlacedTrack {
+  Outcome outcome;
+  int address = 0;  // where the track went
+};
+PlacedTrack PlaceTrackWhereItFits(int index, const std::string& trackFile, int limit);
 
 }  // namespace veltrano

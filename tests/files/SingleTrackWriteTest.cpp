@@ -155,5 +155,23 @@ TEST(CommitTrackWrite, RefusesBytesPastTheEndOfAnImageLoadedSince) {
   EXPECT_EQ(TheLoadedNsf().image, before);
 }
 
+// What the window and the exports take from the listed addresses follows the track.
+TEST(PlaceTrackWhereItFits, TheExportDecodesThePlacedTrackFromItsNewAddress) {
+  TempDir dir;
+  TestNsf nsf(0x1000);
+  nsf.Table(0x8A47, {0x8A4F, 0x8A51}).At(0x8A4F, {0x0A, 0xFF}).At(0x8A51, {0x0B, 0xFF});
+  nsf.Save(dir / "x.nsf");
+  ASSERT_FALSE(OpenNsf(dir / "x.nsf").Refused());
+  const std::string track =
+      TrackFile(dir, {"#se", "0C", "Label0:", "01 07 Label0 02 01", "00 40", "FF"});
+  const PlacedTrack placed = PlaceTrackWhereItFits(0, track, kSoundAreaEnd);
+  ASSERT_FALSE(placed.outcome.Refused());
+  EXPECT_EQ(placed.address, 0x8A53);
+  EXPECT_EQ(ListedTracks()[0].address, 0x8A53);
+  const Outcome exported = ExportTrack(0, dir / "");
+  ASSERT_FALSE(exported.Refused());
+  EXPECT_NE(test::ReadFileText(exported.written).find("0C"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace veltrano
