@@ -346,12 +346,29 @@ void TForm1::BtnWriteTrackClick() {
     if (!trackFile) return;
     const PreparedTrackWrite prepared = PrepareTrackWrite(address, ToPath(*trackFile));
     if (!Tell(prepared.outcome)) return;
-    if (!ConfirmTrackWrite(this, *overwrite_, prepared.warning)) return;
-    if (!Tell(CommitTrackWrite(prepared))) return;
+    const WriteAnswer answer =
+        ConfirmTrackWriteOrMove(this, *overwrite_, prepared.warning, prepared.listedTrack >= 0);
+    if (answer == WriteAnswer::Cancel) return;
+    if (answer == WriteAnswer::MoveToFreeSpace) {
+      if (!MoveTrack(prepared.listedTrack, ToPath(*trackFile))) return;
+    } else if (!Tell(CommitTrackWrite(prepared))) {
+      return;
+    }
     SetUnsavedChanges(true);
     RefreshSoundMap();
     SaveAs();
   });
+}
+
+// The track listed as `index` goes where it fits; the list and the edit box show its new
+// address.
+bool TForm1::MoveTrack(int index, const std::string& trackFile) {
+  const PlacedTrack placed = PlaceTrackWhereItFits(index, trackFile, kSoundAreaEnd);
+  if (!Tell(placed.outcome)) return false;
+  FillTrackList();
+  LBR5Track->setCurrentRow(index);
+  EditWriteAddress->setText(ToQt(Hex4(placed.address)));
+  return true;
 }
 
 bool TForm1::Tell(const Outcome& outcome) {

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <string>
 
 class QDialog;
 class QLineEdit;
@@ -86,6 +87,7 @@ class TForm1 : public QWidget {
   // Tells a refusal or the notice of an action, and shows the file it wrote; false when it
   // was refused.
   bool Tell(const Outcome& outcome);
+  bool MoveTrack(int index, const std::string& trackFile);
   bool SaveAs();
   void SetUnsavedChanges(bool unsaved);
   void UpdateTitle();

@@ -166,8 +166,9 @@ PreparedTrackWrite PrepareTrackWrite(const std::string& addressText, const std::
   prepared.track = AssembleTrack(trackFile, address - kSoundBase);
   if (!prepared.track.hasHeader) return {Refused(AtFile(trackFile, kMsgNoTrackHeader)), "", {}};
   const Bytes& image = TheLoadedNsf().image;
+  prepared.listedTrack = ListedTrackAt(image, address);
   const OverwriteWarning warning = CheckOverwrite(
-      image, address, static_cast<int>(prepared.track.bytes.size()), ListedTrackAt(image, address));
+      image, address, static_cast<int>(prepared.track.bytes.size()), prepared.listedTrack);
   if (!warning.empty()) prepared.warning = OverwriteWarningText(warning);
   prepared.outcome.warnings = prepared.track.warnings;
   return prepared;

@@ -94,6 +94,7 @@ struct PreparedTrackWrite {
   Outcome outcome;
   std::string warning;
   AssembledTrack track;
+  int listedTrack = -1;  // the first track listed at the address; -1 for none
 };
 PreparedTrackWrite PrepareTrackWrite(const std::string& addressText, const std::string& trackFile);
 // Puts the prepared bytes into the loaded image: what the user was warned of is what is

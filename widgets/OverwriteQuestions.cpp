@@ -19,6 +19,17 @@ bool ConfirmTrackWrite(QWidget* parent, OverwriteQuestions& questions,
   return questions.AskToContinue(parent, text);
 }
 
+WriteAnswer ConfirmTrackWriteOrMove(QWidget* parent, OverwriteQuestions& questions,
+                                    const std::string& warningText, bool canMove) {
+  if (!canMove)
+    return ConfirmTrackWrite(parent, questions, warningText) ? WriteAnswer::Continue
+                                                             : WriteAnswer::Cancel;
+  if (warningText.empty()) return WriteAnswer::Continue;
+  return questions.AskToContinueOrMove(parent, QString::fromStdString(warningText) +
+                                                   QStringLiteral("\r\n") +
+                                                   QString::fromUtf8(kContinueQuestion));
+}
+
 bool ConfirmTextReplace(QWidget* parent, OverwriteQuestions& questions,
                         const std::vector<std::string>& changed) {
   if (changed.empty()) return true;

@@ -14,6 +14,8 @@ namespace veltrano {
 
 struct OverwriteWarning;
 
+enum class WriteAnswer { Continue, MoveToFreeSpace, Cancel };
+
 class OverwriteQuestions {
  public:
   virtual ~OverwriteQuestions() = default;
@@ -21,6 +23,9 @@ class OverwriteQuestions {
   virtual bool AskToContinue(QWidget* parent, const QString& text) = 0;
   // True for "上書き": text files the user may have edited would get other bytes.
   virtual bool AskToReplace(QWidget* parent, const QString& text) = 0;
+  // The single-track write's question when the track could move instead: "続行",
+  // "空き領域へ移動" or "キャンセル".
+  virtual WriteAnswer AskToContinueOrMove(QWidget* parent, const QString& text) = 0;
 };
 
 inline constexpr const char* kContinueQuestion = "続行しますか？";
@@ -32,6 +37,10 @@ bool ConfirmTrackWrite(QWidget* parent, OverwriteQuestions& questions,
 // The same for the warning's text as the file operations give it (empty for none).
 bool ConfirmTrackWrite(QWidget* parent, OverwriteQuestions& questions,
                        const std::string& warningText);
+// The same question with "空き領域へ移動" among the answers when the track can move (a track
+// is listed at the address): Continue when nothing is overwritten.
+WriteAnswer ConfirmTrackWriteOrMove(QWidget* parent, OverwriteQuestions& questions,
+                                    const std::string& warningText, bool canMove);
 
 // The question before an export replaces text files with other bytes: how many, the first
 // few by name, and that each is kept as NAME~.

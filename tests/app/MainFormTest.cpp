@@ -18,11 +18,13 @@
 #include "dialogs/WriteToRom.h"
 #include "disk/WholeFile.h"
 #include "files/Messages.h"
+#include "files/Operations.h"
 #include "files/internal/NsfFile.h"
 #include "generators/GameRom.h"
 #include "generators/TestNsf.h"
 #include "sound/Errors.h"
 #include "sound/Messages.h"
+#include "sound/Numbers.h"
 #include "support/GuiTest.h"
 #include "support/TempDir.h"
 #include "widgets/FolderChooser.h"
@@ -103,6 +105,7 @@ class MainFormTest : public QObject {
   void anAddressThatIsNoNumberIsRefusedBeforeAnyDialog();
   void aWrittenTrackIsSavedWithTheWholeNsf();
   void writesKeptWithoutSavingAreSavedByALaterSave();
+  void aGrownTrackMovesToFreeSpaceWhenAsked();
   void aFileWithoutHeaderIsToldAndNotSaved();
   void anAssemblerErrorIsShownOnceAndNotSaved_data();
   void anAssemblerErrorIsShownOnceAndNotSaved();
@@ -561,6 +564,32 @@ void MainFormTest::writesKeptWithoutSavingAreSavedByALaterSave() {
   expected.At(0x8A60, {0x0B, 0xFF}).At(0x8A70, {0x0C, 0xFF});
   QVERIFY(test::ReadFileBytes(*dir_ / "nsf/out.nsf") == expected.image());
   QCOMPARE(test::FilesIn(nsfFolder(), {"*.nsf"}), (QStringList{"a.b.nsf", "out.nsf"}));
+}
+
+// 空き領域へ移動: the grown track goes where it fits, its table entry follows it, the track
+// it would have run over stays whole, and the list shows the new address.
+void MainFormTest::aGrownTrackMovesToFreeSpaceWhenAsked() {
+  load(ThreeKinds());
+  addressEdit()->setText(QStringLiteral("8A53"));
+  dialogs_->answer(trackFile("grown.txt",
+                             "#music\r\n8A 8A 8A 8A 8A 8A 8A\r\n17\r\n17\r\n"
+                             "17\r\n17\r\n"));
+  dialogs_->answer(QDir(nsfFolder()).filePath(QStringLiteral("out.nsf")));
+  questions_->moveAnswer = WriteAnswer::MoveToFreeSpace;
+  form1()->BtnWriteTrackClick();
+  QCOMPARE(questions_->overwriteAsked.size(), 1);
+  QVERIFY(questions_->overwriteAsked[0].contains(QStringLiteral("トラック02")));
+  QCOMPARE(messages_->messages + messages_->errors, QStringList());
+  const int moved = ListedTracks().front().address;
+  QVERIFY(moved >= 0x8A62);
+  QCOMPARE(entries(), (QStringList{QStringLiteral("$") + Q(Hex4(moved)), QStringLiteral("$0000"),
+                                   QStringLiteral("$8A60")}));
+  QCOMPARE(addressEdit()->text(), Q(Hex4(moved)));
+  const Bytes out = test::ReadFileBytes(*dir_ / "nsf/out.nsf");
+  QCOMPARE(out[0x80 + 0xA60], std::uint8_t{0x0A});  // track 02 as it was
+  QCOMPARE(out[0x80 + 0xA61], std::uint8_t{0xFF});
+  QCOMPARE(out[0x80 + moved - 0x8000], std::uint8_t{0x00});      // the music header's first byte
+  QCOMPARE(out[0x80 + moved - 0x8000 + 9], std::uint8_t{0x8A});  // its first note
 }
 
 void MainFormTest::aFileWithoutHeaderIsToldAndNotSaved() {

@@ -26,6 +26,10 @@ class OneAnswer : public OverwriteQuestions {
     asked.append(text);
     return answer_;
   }
+  WriteAnswer AskToContinueOrMove(QWidget*, const QString& text) override {
+    asked.append(text);
+    return answer_ ? WriteAnswer::MoveToFreeSpace : WriteAnswer::Cancel;
+  }
   QStringList asked;
 
  private:
@@ -72,6 +76,40 @@ class OverwriteQuestionTest : public QObject {
                             "次の7" + head +
                                 "/d/1\r\n/d/2\r\n/d/3\r\n/d/4\r\n/d/5\r\n…ほか2個\r\n"
                                 "上書きしますか？"}));
+    }
+  }
+
+  // The real box with three answers: each button its own, キャンセル by default.
+  void theMoveQuestionOffersThreeAnswers() {
+    const struct {
+      const char* press;  // nullptr for Enter
+      WriteAnswer expected;
+    } cases[] = {{kContinueButton, WriteAnswer::Continue},
+                 {kMoveButton, WriteAnswer::MoveToFreeSpace},
+                 {kCancelButton, WriteAnswer::Cancel},
+                 {nullptr, WriteAnswer::Cancel}};
+    for (const auto& c : cases) {
+      QStringList buttons;
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box != nullptr);
+        for (QAbstractButton* button : box->buttons()) buttons.append(button->text());
+        QCOMPARE(box->defaultButton()->text(), QString::fromUtf8(kCancelButton));
+        if (c.press == nullptr) {
+          QTest::keyClick(box, Qt::Key_Return);
+          return;
+        }
+        for (QAbstractButton* button : box->buttons())
+          if (button->text() == QString::fromUtf8(c.press)) button->click();
+      });
+      QtOverwriteQuestions questions;
+      QVERIFY(questions.AskToContinueOrMove(nullptr, QStringLiteral("続行しますか？")) ==
+              c.expected);
+      buttons.sort();
+      QStringList expected{QString::fromUtf8(kContinueButton), QString::fromUtf8(kMoveButton),
+                           QString::fromUtf8(kCancelButton)};
+      expected.sort();
+      QCOMPARE(buttons, expected);
     }
   }
 

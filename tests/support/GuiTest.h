@@ -118,12 +118,17 @@ class ScriptedQuestions : public UnsavedChangesQuestions, public OverwriteQuesti
     replaceAsked.append(text);
     return replaceAnswer;
   }
+  WriteAnswer AskToContinueOrMove(QWidget*, const QString& text) override {
+    overwriteAsked.append(text);
+    return moveAnswer;
+  }
 
   std::deque<UnsavedAnswer> unsavedAnswers;
   QStringList unsavedAsked;
   bool continueAnswer = false;
   QStringList overwriteAsked;
   bool replaceAnswer = false;
+  WriteAnswer moveAnswer = WriteAnswer::Cancel;
   QStringList replaceAsked;
 };
 
