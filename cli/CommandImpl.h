@@ -49,6 +49,9 @@ void ModDefs(const Args& args, std::ostream& out, std::ostream& err);
 void Write(const Args& args, bool noOverwrite, std::ostream& out, std::ostream& err);
 // Warnings go to err, as for Write.
 void Build(const Args& args, std::ostream& out, std::ostream& err);
+// Builds as Build does, then again on every change of the files the list reads, until
+// SIGINT or SIGTERM; a failed round tells why on err and leaves OUT as the last good build.
+void Watch(const Args& args, std::ostream& out, std::ostream& err);
 // A ROM that is not TYPE's game is refused unless anyGame.
 void Rom(const Args& args, bool anyGame, std::ostream& out);
 void Decode(const Args& args, std::ostream& out, std::ostream& err);
