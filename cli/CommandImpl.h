@@ -56,8 +56,10 @@ void Watch(const Args& args, std::ostream& out, std::ostream& err);
 void Rom(const Args& args, bool anyGame, std::ostream& out);
 void Decode(const Args& args, std::ostream& out, std::ostream& err);
 void Export(const Args& args, std::ostream& out, std::ostream& err);
-// A warning (an image without a sound driver) goes to err.
-void Render(const Args& args, std::ostream& out, std::ostream& err);
+// From start (the --start text) when given, each voice alone beside OUT as well when stems;
+// a warning (an image without a sound driver) goes to err.
+void Render(const Args& args, const std::optional<std::string>& start, bool stems,
+            std::ostream& out, std::ostream& err);
 // Every ROM type's room, or only romType's.
 void Map(const Args& args, std::optional<int> romType, std::ostream& out);
 // The ROM type veltrano-cli's TYPE names; a UsageError for any other.

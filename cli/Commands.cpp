@@ -70,6 +70,8 @@ void OutAndErr(const Args& args, const Options&, std::ostream& out, std::ostream
 constexpr const char* kNoOverwrite = "--no-overwrite";
 constexpr const char* kRomOption = "--rom";
 constexpr const char* kForce = "--force";
+constexpr const char* kStart = "--start";
+constexpr const char* kStems = "--stems";
 const Operand kNsf = {"NSF", "an NSF file of Rockman 3-6"};
 
 // The ROM type --rom names, if given.
@@ -177,8 +179,20 @@ const std::vector<Command>& Commands() {
              Seconds(kDefaultRenderSeconds) + "; the last " + Seconds(kRenderFadeSeconds) +
              " fade out)",
          true}},
-       {},
-       OutAndErr<Render>},
+       {{kStart,
+         "start that far into the song, as 90 or 2.5, up to " + Seconds(kMaxRenderStartSeconds) +
+             " (default 0)",
+         "SECONDS"},
+        {kStems,
+         "also write each voice alone beside OUT.wav, with its length and fade: "
+         "NAME-square1.wav, NAME-square2.wav, NAME-triangle.wav, NAME-noise.wav and "
+         "NAME-dpcm.wav, NAME being OUT.wav without .wav"}},
+       [](const Args& args, const Options& options, std::ostream& out, std::ostream& err) {
+         const auto start = options.find(kStart);
+         Render(args,
+                start == options.end() ? std::nullopt : std::optional<std::string>(start->second),
+                options.count(kStems) > 0, out, err);
+       }},
       {"map",
        "Show the ranges of the sound area each track and the definitions occupy, the free "
        "gaps, the totals and what each ROM type leaves of its room.",

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -21,26 +22,42 @@ int SongArgument(const std::string& text) {
   return text.size() > 9 ? -1 : std::stoi(text);
 }
 
-// Digits with at most one decimal point ("90", "2.5"), above zero.
-double SecondsArgument(const std::string& text) {
-  const UsageError wrong{"SECONDS '" + text + "' is not a number of seconds above 0"};
+// Digits with at most one decimal point ("90", "2.5"); a negative number for anything else.
+double SecondsIn(const std::string& text) {
   const size_t point = text.find('.');
   const std::string whole = text.substr(0, point);
   const std::string fraction = point == std::string::npos ? "0" : text.substr(point + 1);
-  if (!AllDigits(whole) || !AllDigits(fraction)) throw wrong;
-  const double seconds = std::strtod(text.c_str(), nullptr);
-  if (!(seconds > 0)) throw wrong;
+  if (!AllDigits(whole) || !AllDigits(fraction)) return -1;
+  return std::strtod(text.c_str(), nullptr);
+}
+
+// The length: above zero.
+double SecondsArgument(const std::string& text) {
+  const double seconds = SecondsIn(text);
+  if (!(seconds > 0)) throw UsageError{"SECONDS '" + text + "' is not a number of seconds above 0"};
+  return seconds;
+}
+
+// Where to start: from the song's start on, up to kMaxRenderStartSeconds.
+double StartArgument(const std::string& text) {
+  const double seconds = SecondsIn(text);
+  if (!(seconds >= 0 && seconds <= kMaxRenderStartSeconds))
+    throw UsageError{"--start '" + text + "' is not a number of seconds from 0 to " +
+                     std::to_string(static_cast<int>(kMaxRenderStartSeconds))};
   return seconds;
 }
 
 }  // namespace
 
 // The image as loaded is what is heard: the same bytes the window's player gets.
-void Render(const Args& args, std::ostream& out, std::ostream& err) {
-  const int song = SongArgument(args[1]);
-  const double seconds = args.size() > 3 ? SecondsArgument(args[3]) : kDefaultRenderSeconds;
+void Render(const Args& args, const std::optional<std::string>& start, bool stems,
+            std::ostream& out, std::ostream& err) {
+  RenderRequest request;
+  request.song = SongArgument(args[1]);
+  if (args.size() > 3) request.seconds = SecondsArgument(args[3]);
+  if (start) request.startSeconds = StartArgument(*start);
   Show(OpenNsf(args[0]), out);
-  Show(RenderLoadedSong(song, seconds, args[2]), out, err);
+  for (const Outcome& outcome : RenderLoadedSong(request, args[2], stems)) Show(outcome, out, err);
 }
 
 }  // namespace veltrano::cli

@@ -81,6 +81,16 @@ void NsfPlayer::MuteVoices(int mask) {
   gme_mute_voices(emu_, mutedVoices_);
 }
 
+void NsfPlayer::Skip(int milliseconds) {
+  assert(milliseconds >= 0);
+  if (!Started()) return;
+  // The emulator counts left and right apart and from the song's start.
+  const std::int64_t target = (framesPlayed_ + FramesOf(milliseconds)) * kOutputChannels;
+  if (target > INT_MAX) throw Exception(kMsgCannotPlay);
+  ThrowIfFailed(gme_seek_samples(emu_, static_cast<int>(target)));
+  framesPlayed_ = target / kOutputChannels;
+}
+
 int NsfPlayer::PlayedMilliseconds() const {
   return static_cast<int>(framesPlayed_ * 1000 / kSampleRate);
 }

@@ -23,6 +23,9 @@ enum VoiceBit : int {
 };
 inline constexpr int kVoiceCount = 5;
 inline constexpr int kAllVoicesMask = (1 << kVoiceCount) - 1;
+// Each voice's name in file names, in the order of the bits (the emulator's own order).
+inline constexpr const char* kVoiceFileNames[kVoiceCount] = {"square1", "square2", "triangle",
+                                                             "noise", "dpcm"};
 
 // The song count of the NSF header; 0 for an image too short to hold it.
 int SongCountOf(ConstByteSpan image);
@@ -50,7 +53,9 @@ class NsfPlayer {
   void MuteVoices(int mask);
   int MutedVoices() const { return mutedVoices_; }
 
-  // Time rendered since Start.
+  // Plays on for milliseconds without output, fast; counted as played.
+  void Skip(int milliseconds);
+  // The song's position: time rendered or skipped since Start.
   int PlayedMilliseconds() const;
   // The output fades linearly to silence from startMs over lengthMs, then stays silent.
   void SetFade(int startMs, int lengthMs);

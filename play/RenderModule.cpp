@@ -5,11 +5,11 @@
 
 #include "play/WavRender.h"
 
-extern "C" __attribute__((visibility("default"))) bool VeltranoRenderSongToWavBytes(
-    veltrano::ConstByteSpan image, int song, double seconds, veltrano::Bytes& wav,
+extern "C" __attribute__((visibility("default"))) bool VeltranoRenderRequestToWavBytes(
+    veltrano::ConstByteSpan image, const veltrano::RenderRequest& request, veltrano::Bytes& wav,
     std::string& error) {
   try {
-    wav = veltrano::RenderSongToWavBytes(image, song, seconds);
+    wav = veltrano::RenderSongToWavBytes(image, request);
     return true;
   } catch (const std::exception& thrown) {
     error = thrown.what();
@@ -17,4 +17,5 @@ extern "C" __attribute__((visibility("default"))) bool VeltranoRenderSongToWavBy
   }
 }
 
-static_assert(std::is_same_v<decltype(&VeltranoRenderSongToWavBytes), veltrano::RenderModuleEntry>);
+static_assert(
+    std::is_same_v<decltype(&VeltranoRenderRequestToWavBytes), veltrano::RenderModuleEntry>);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "play/WavRender.h"
 #include "sound/RockmanNsfConst.h"
 
 namespace veltrano {
@@ -12,11 +13,11 @@ namespace veltrano {
 // The module's file, found relative to the program's own folder.
 inline constexpr const char* kRenderModulePath = "../lib/veltrano/veltrano-render.so";
 // The module's one entry point, by this name, of type RenderModuleEntry.
-inline constexpr const char* kRenderModuleEntryName = "VeltranoRenderSongToWavBytes";
+inline constexpr const char* kRenderModuleEntryName = "VeltranoRenderRequestToWavBytes";
 
 // RenderSongToWavBytes: true with the WAV's bytes in wav, or false with the error's text in
 // error, since an exception is not to cross from the module into the program that loaded it.
-using RenderModuleEntry = bool (*)(ConstByteSpan image, int song, double seconds, Bytes& wav,
+using RenderModuleEntry = bool (*)(ConstByteSpan image, const RenderRequest& request, Bytes& wav,
                                    std::string& error);
 
 }  // namespace veltrano

@@ -4,6 +4,9 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <cctype>
+
+#include "play/NsfPlayer.h"
 #include "play/PlayMessages.h"
 #include "play/RenderModule.h"
 
@@ -36,19 +39,39 @@ RenderModuleEntry LoadRenderModule() {
   return reinterpret_cast<RenderModuleEntry>(entry);
 }
 
-Bytes RenderedWav(ConstByteSpan image, int song, double seconds) {
+Bytes RenderedWav(RenderModuleEntry render, const RenderRequest& request) {
   Bytes wav;
   std::string error;
-  if (!LoadRenderModule()(image, song, seconds, wav, error)) throw Exception(error);
+  if (!render(LoadedImage(), request, wav, error)) throw Exception(error);
   return wav;
+}
+
+bool EndsWithWav(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string end = path.substr(path.size() - 4);
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".wav";
 }
 
 }  // namespace
 
-Outcome RenderLoadedSong(int song, double seconds, const std::string& wavPath) {
-  Outcome outcome = SaveBytesAs(wavPath, RenderedWav(LoadedImage(), song, seconds));
-  if (!LoadedNsfHasDriverCode()) outcome.warnings.push_back(Plain(kMsgNoSoundDriver));
-  return outcome;
+std::string StemPath(const std::string& wavPath, const std::string& voiceName) {
+  const size_t nameEnd = EndsWithWav(wavPath) ? wavPath.size() - 4 : wavPath.size();
+  return wavPath.substr(0, nameEnd) + "-" + voiceName + ".wav";
+}
+
+std::vector<Outcome> RenderLoadedSong(const RenderRequest& request, const std::string& wavPath,
+                                      bool stems) {
+  const RenderModuleEntry render = LoadRenderModule();
+  std::vector<Outcome> outcomes = {SaveBytesAs(wavPath, RenderedWav(render, request))};
+  if (!LoadedNsfHasDriverCode()) outcomes[0].warnings.push_back(Plain(kMsgNoSoundDriver));
+  for (int voice = 0; stems && voice < kVoiceCount && !outcomes.back().Refused(); ++voice) {
+    RenderRequest alone = request;
+    alone.mutedVoices = kAllVoicesMask & ~(1 << voice);
+    outcomes.push_back(
+        SaveBytesAs(StemPath(wavPath, kVoiceFileNames[voice]), RenderedWav(render, alone)));
+  }
+  return outcomes;
 }
 
 }  // namespace veltrano

@@ -3,15 +3,25 @@
 // rendered by the renderer module and saved as a WAV file.
 
 #include <string>
+#include <vector>
 
 #include "files/Operations.h"
+#include "play/WavRender.h"
 
 namespace veltrano {
 
-// Renders song `song` of the loaded image, `seconds` long, and saves it as wavPath. The
-// renderer module comes from the program's own folder (kRenderModulePath). Throws
-// Exception when the module cannot be loaded or the render fails. An image without a sound
-// driver renders silence: the outcome warns so.
-Outcome RenderLoadedSong(int song, double seconds, const std::string& wavPath);
+// Renders the loaded image as request asks and saves it as wavPath. The renderer module
+// comes from the program's own folder (kRenderModulePath). Throws Exception when the module
+// cannot be loaded or the render fails. An image without a sound driver renders silence:
+// the first outcome warns so.
+//
+// With stems, each voice is rendered alone as well, the others muted, and saved beside
+// wavPath as NAME-square1.wav and so on (StemPath). One outcome per file, wavPath's first;
+// they stop at the first refused save.
+std::vector<Outcome> RenderLoadedSong(const RenderRequest& request, const std::string& wavPath,
+                                      bool stems);
+
+// wavPath without its ".wav" (in any case), then "-" voiceName ".wav".
+std::string StemPath(const std::string& wavPath, const std::string& voiceName);
 
 }  // namespace veltrano

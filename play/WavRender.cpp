@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -65,14 +66,19 @@ Exception WavError(const char* reason) { return Exception(CannotWriteWavMessage(
 
 }  // namespace
 
-Bytes RenderSongToWavBytes(ConstByteSpan image, int song, double seconds) {
+Bytes RenderSongToWavBytes(ConstByteSpan image, const RenderRequest& request) {
+  const double seconds = request.seconds;
+  assert(request.startSeconds >= 0 && request.startSeconds <= kMaxRenderStartSeconds);
   if (!(seconds > 0 && seconds <= kMaxRenderSeconds))
     throw Exception("演奏時間は" + std::to_string(static_cast<int>(kMaxRenderSeconds)) +
                     "秒以内の正の数で指定して下さい");
   NsfPlayer player(image);
-  player.Start(song);
+  player.MuteVoices(request.mutedVoices);
+  player.Start(request.song);
+  player.Skip(static_cast<int>(std::lround(request.startSeconds * 1000)));
+  // The fade counts from the song's start, as the player counts.
   const double fade = std::min(seconds, kRenderFadeSeconds);
-  player.SetFade(static_cast<int>(std::lround((seconds - fade) * 1000)),
+  player.SetFade(static_cast<int>(std::lround((request.startSeconds + seconds - fade) * 1000)),
                  static_cast<int>(std::lround(fade * 1000)));
 
   MemoryFile file;
@@ -102,7 +108,7 @@ Bytes RenderSongToWavBytes(ConstByteSpan image, int song, double seconds) {
 }
 
 void RenderSongToWav(ConstByteSpan image, int song, const std::string& path, double seconds) {
-  WriteFileReplacing(path, RenderSongToWavBytes(image, song, seconds));
+  WriteFileReplacing(path, RenderSongToWavBytes(image, {.song = song, .seconds = seconds}));
 }
 
 }  // namespace veltrano

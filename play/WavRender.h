@@ -12,10 +12,23 @@ inline constexpr double kRenderFadeSeconds = 3;
 // A WAV is built in memory before it replaces the file; this bounds that memory.
 inline constexpr double kMaxRenderSeconds = 600;
 
+// Where a render may start at the latest: getting there is played, if unheard.
+inline constexpr double kMaxRenderStartSeconds = 3600;
+
+// What one render plays: song `song` (from 1), from startSeconds into it, `seconds` long,
+// the voices of mutedVoices (bits of VoiceBit) silent.
+struct RenderRequest {
+  int song = 1;
+  double seconds = kDefaultRenderSeconds;
+  double startSeconds = 0;
+  int mutedVoices = 0;
+};
+
 // The WAV file's bytes: 16-bit stereo at kSampleRate, `seconds` long, fading to silence
 // over the last kRenderFadeSeconds (all of it when shorter). Throws Exception for a song
 // outside the header's count, a length outside (0, kMaxRenderSeconds] or an emulator error.
-Bytes RenderSongToWavBytes(ConstByteSpan image, int song, double seconds);
+// startSeconds is within [0, kMaxRenderStartSeconds].
+Bytes RenderSongToWavBytes(ConstByteSpan image, const RenderRequest& request);
 
 // The same bytes replacing the file at path as a whole: a failure leaves no torn file.
 void RenderSongToWav(ConstByteSpan image, int song, const std::string& path,

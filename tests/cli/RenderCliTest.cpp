@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "generators/TestNsf.h"
@@ -79,6 +80,12 @@ TEST(CliRender, AWrongSongOrLengthWritesNothing) {
       {{"1", out, ".5"}, 2, ""},
       {{"1", out, "1."}, 2, ""},
       {{"1", out, "1", "2"}, 2, ""},
+      {{"1", out, "--start", "x"}, 2, ""},
+      {{"1", out, "--start", "-1"}, 2, ""},
+      {{"1", out, "--start", "1e2"}, 2, ""},
+      {{"1", out, "--start", "3600.5"}, 2, ""},
+      {{"1", out, "--stems", "--start"}, 2, ""},
+      {{"1", out, "--stems=1"}, 2, ""},
       {{"0", out}, 1, "曲番号は1から2までです\n"},
       {{"3", out}, 1, "曲番号は1から2までです\n"},
       {{"99999999999999999999", out}, 1, "曲番号は1から2までです\n"},
@@ -96,6 +103,76 @@ TEST(CliRender, AWrongSongOrLengthWritesNothing) {
       EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
     }
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"x.nsf"});
+  }
+}
+
+// Each stem is its voice alone: the tone's pitch on its own voice's stem, silence on the
+// others, which also pins the voices' order to the names.
+TEST(CliRender, StemsAreEachVoiceAloneBesideTheMix) {
+  const struct {
+    std::string out;
+    std::string name;
+  } cases[] = {{"mix.wav", "mix"}, {"Mix.WAV", "Mix"}, {"mix", "mix"}, {"a.wav.b", "a.wav.b"}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    test::SquareAndTriangle(0xFD, 0x7F).Save(dir / "x.nsf");
+    const auto run = RunCli({"render", dir / "x.nsf", "1", dir / c.out, "4", "--stems"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string name = dir / c.name;
+    std::string told = dir / c.out + "\n";
+    for (const char* voice : {"square1", "square2", "triangle", "noise", "dpcm"})
+      told += name + "-" + voice + ".wav\n";
+    EXPECT_EQ(run.out, told);
+    EXPECT_EQ(run.err, "");
+    const auto peak = [&](const std::string& voice) {
+      const test::Wave wave = test::ReadWav(name + "-" + voice + ".wav");
+      EXPECT_EQ(wave.Frames(), 4u * 44100) << voice;
+      int most = 0;
+      for (std::int16_t s : wave.samples) most = std::max(most, std::abs(int{s}));
+      return most;
+    };
+    for (const char* silent : {"square2", "noise", "dpcm"}) EXPECT_LT(peak(silent), 20) << silent;
+    const auto pitch = [&](const std::string& voice) {
+      const test::Wave wave = test::ReadWav(name + "-" + voice + ".wav");
+      return test::CrossingHz(test::Channel(wave.samples, 0, 4410, 44100), 44100);
+    };
+    EXPECT_NEAR(pitch("square1"), test::SquareHz(0xFD), 30);
+    EXPECT_NEAR(pitch("triangle"), test::TriangleHz(0x7F), 30);
+    // The fade is the mix's: the last moments are silent on every stem.
+    const test::Wave square = test::ReadWav(name + "-square1.wav");
+    EXPECT_LT(test::Rms(test::Channel(square.samples, 0, 4 * 44100 - 200, 4 * 44100)), 20);
+  }
+}
+
+// The tone turns from one pitch to the other two seconds in; --start moves the WAV's
+// first sample that far into the song.
+TEST(CliRender, StartBeginsTheWavThatFarIntoTheSong) {
+  TempDir dir;
+  test::ToneChangingAfter(0xFD, 0x7E, 120).Save(dir / "x.nsf");
+  const struct {
+    std::vector<std::string> start;
+    double at;  // seconds into the WAV
+    int period;
+  } cases[] = {
+      {{}, 0.1, 0xFD},
+      {{}, 2.1, 0x7E},
+      {{"--start", "0"}, 0.1, 0xFD},
+      {{"--start", "3"}, 0.1, 0x7E},
+      {{"--start", "1.5"}, 0.1, 0xFD},
+      {{"--start", "1.5"}, 0.6, 0x7E},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"render", dir / "x.nsf", "1", dir / "o.wav", "6"};
+    args.insert(args.end(), c.start.begin(), c.start.end());
+    const auto run = RunCli(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, dir / "o.wav\n");
+    const test::Wave wave = test::ReadWav(dir / "o.wav");
+    EXPECT_EQ(wave.Frames(), 6u * 44100);
+    const auto from = static_cast<size_t>(c.at * 44100);
+    const auto left = test::Channel(wave.samples, 0, from, from + 2205);
+    EXPECT_NEAR(test::CrossingHz(left, 44100), test::SquareHz(c.period), 30)
+        << c.start.size() << " " << c.at;
   }
 }
 

@@ -51,15 +51,20 @@ TEST(WavRender, EachSongIsWrittenAtItsOwnPitchAsA16BitStereoWav) {
   }
 }
 
+// Started later into the song, the fade is still the WAV's last seconds.
 TEST(WavRender, TheLastThreeSecondsFadeToSilence) {
-  const Bytes bytes = RenderSongToWavBytes(test::ToneBySong({0xFD}).image(), 1, 5);
-  TempDir dir;
-  WriteFileReplacing(dir / "x.wav", bytes);
-  const test::Wave wave = test::ReadWav(dir / "x.wav");
-  const double full = RmsOf(wave, 1.0, 1.99);
-  EXPECT_GT(full, 1000);
-  EXPECT_NEAR(RmsOf(wave, 3.45, 3.55), full / 2, full * 0.08);  // halfway through the fade
-  EXPECT_LT(RmsOf(wave, 4.98, 5.0), full * 0.02);
+  for (const double start : {0.0, 7.5}) {
+    const Bytes bytes = RenderSongToWavBytes(test::ToneBySong({0xFD}).image(),
+                                             {.song = 1, .seconds = 5, .startSeconds = start});
+    TempDir dir;
+    WriteFileReplacing(dir / "x.wav", bytes);
+    const test::Wave wave = test::ReadWav(dir / "x.wav");
+    EXPECT_EQ(wave.Frames(), 5u * 44100);
+    const double full = RmsOf(wave, 1.0, 1.99);
+    EXPECT_GT(full, 1000) << start;
+    EXPECT_NEAR(RmsOf(wave, 3.45, 3.55), full / 2, full * 0.08) << start;  // halfway
+    EXPECT_LT(RmsOf(wave, 4.98, 5.0), full * 0.02) << start;
+  }
 }
 
 TEST(WavRender, ALengthOfLessThanTheFadeFadesFromTheStartAndFractionsCount) {
@@ -74,7 +79,7 @@ TEST(WavRender, TheImageInMemoryIsHeardWithATrackJustWritten) {
   TempDir dir;
   test::ToneByDataByte().Save(dir / "tone.nsf");
   LoadNsf(dir / "tone.nsf");
-  const Bytes before = RenderSongToWavBytes(TheLoadedNsf().image, 1, 4);
+  const Bytes before = RenderSongToWavBytes(TheLoadedNsf().image, {.song = 1, .seconds = 4});
   WriteTextLines(dir / "se.txt", {"#se", "C0", "FF"});
   ASSERT_TRUE(WriteTrackAt(dir / "se.txt", test::kToneEffectAddress - kSoundBase));
   RenderSongToWav(TheLoadedNsf().image, 1, dir / "after.wav", 4);

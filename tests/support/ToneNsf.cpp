@@ -22,7 +22,8 @@ const std::vector<int> kPlayAndInitStart = {
     0x8D, 0x01, 0x40,  // STA $4001            sweep off
 };
 
-TestNsf WithProgram(const std::vector<int>& program, int songCount) {
+TestNsf WithProgram(const std::vector<int>& program, int songCount,
+                    int playAddress = kPlayAddress) {
   TestNsf nsf;
   Bytes& image = nsf.image();
   image[kNsfVersion.offset] = 1;
@@ -30,7 +31,7 @@ TestNsf WithProgram(const std::vector<int>& program, int songCount) {
   image[kNsfFirstSong.offset] = 1;
   PutNsfWord(image, kNsfLoadAddress, kSoundBase);
   PutNsfWord(image, kNsfInitAddress, kInitAddress);
-  PutNsfWord(image, kNsfPlayAddress, kPlayAddress);
+  PutNsfWord(image, kNsfPlayAddress, playAddress);
   PutNsfWord(image, kNsfNtscTick, 16666);  // a 60 Hz play rate in microseconds
   Bytes code;
   for (int b : program) code.push_back(static_cast<std::uint8_t>(b));
@@ -45,11 +46,7 @@ std::vector<int> Joined(std::vector<int> head, const std::vector<int>& tail) {
   return head;
 }
 
-}  // namespace
-
-double SquareHz(int period) { return kNtscCpuHz / (16.0 * (period + 1)); }
-
-TestNsf ToneBySong(const std::vector<int>& periods) {
+std::vector<int> ToneBySongProgram(const std::vector<int>& periods) {
   constexpr int kLookupSize = 12;  // the bytes from LDA table,Y to RTS
   const int table = kPlayAddress + static_cast<int>(kPlayAndInitStart.size()) + kLookupSize;
   std::vector<int> program =
@@ -61,7 +58,57 @@ TestNsf ToneBySong(const std::vector<int>& periods) {
                  0x8D, 0x03, 0x40,                // STA $4003            high bits 0, start
                  0x60,                            // RTS
              });
-  return WithProgram(Joined(program, periods), static_cast<int>(periods.size()));
+  return Joined(program, periods);
+}
+
+}  // namespace
+
+double SquareHz(int period) { return kNtscCpuHz / (16.0 * (period + 1)); }
+double TriangleHz(int period) { return kNtscCpuHz / (32.0 * (period + 1)); }
+
+TestNsf ToneBySong(const std::vector<int>& periods) {
+  return WithProgram(ToneBySongProgram(periods), static_cast<int>(periods.size()));
+}
+
+TestNsf SquareAndTriangle(int squarePeriod, int trianglePeriod) {
+  return WithProgram(
+      Joined(kPlayAndInitStart,
+             {
+                 0xA9, 0x05,                  // LDA #$05
+                 0x8D, 0x15,           0x40,  // STA $4015    square 1 and triangle on
+                 0xA9, 0xFF,                  // LDA #$FF
+                 0x8D, 0x08,           0x40,  // STA $4008    counters held
+                 0xA9, trianglePeriod,        // LDA #period
+                 0x8D, 0x0A,           0x40,  // STA $400A
+                 0xA9, 0x00,                  // LDA #$00
+                 0x8D, 0x0B,           0x40,  // STA $400B    high bits 0, start
+                 0xA9, squarePeriod,          // LDA #period
+                 0x8D, 0x02,           0x40,  // STA $4002
+                 0xA9, 0x00,                  // LDA #$00
+                 0x8D, 0x03,           0x40,  // STA $4003
+                 0x60,                        // RTS
+             }),
+      1);
+}
+
+TestNsf ToneChangingAfter(int before, int after, int frames) {
+  const std::vector<int> init = ToneBySongProgram({before});
+  // Counts play calls in $00-$01 (cleared before init) and sets the new period at `frames`.
+  const std::vector<int> play = {
+      0xE6, 0x00,                 // INC $00
+      0xD0, 0x02,                 // BNE +2
+      0xE6, 0x01,                 // INC $01
+      0xA5, 0x01,                 // LDA $01
+      0xC9, frames >> 8,          // CMP #high
+      0xD0, 0x0B,                 // BNE done
+      0xA5, 0x00,                 // LDA $00
+      0xC9, frames & 0xFF,        // CMP #low
+      0xD0, 0x05,                 // BNE done
+      0xA9, after,                // LDA #after
+      0x8D, 0x02,          0x40,  // STA $4002
+      0x60,                       // done: RTS
+  };
+  return WithProgram(Joined(init, play), 1, kPlayAddress + static_cast<int>(init.size()));
 }
 
 TestNsf ToneByDataByte(int address) {

@@ -15,6 +15,17 @@ double SquareHz(int period);
 // Song N plays period periods[N-1] (below 0x100); the header counts periods.size() songs.
 TestNsf ToneBySong(const std::vector<int>& periods);
 
+// The frequency of the triangle channel for a timer period.
+double TriangleHz(int period);
+
+// One song: square 1 at squarePeriod and the triangle at trianglePeriod (both below 0x100),
+// the other voices silent.
+TestNsf SquareAndTriangle(int squarePeriod, int trianglePeriod);
+
+// One song: square 1 at period `before`, from play call `frames` on (60 a second) at
+// `after` (both below 0x100, frames below 0x10000).
+TestNsf ToneChangingAfter(int before, int after, int frames);
+
 // Every song plays period 0x100 + the byte at `address`, read when init runs, so what is
 // heard follows the sound data. A sound effect at $8A08 (first byte 0x40) makes the
 // track table valid; its first byte is the one read when `address` is $8A08.
