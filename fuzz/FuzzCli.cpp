@@ -110,6 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   std::vector<std::string> args;
   Fixtures();
   if (!Arguments(data, size, args)) return -1;
+  // watch runs until a signal ends it: no single input can finish it (its own test does).
+  if (!args.empty() && args.front() == "watch") return -1;
   std::ostringstream out;
   std::ostringstream err;
   const int status = cli::RunCommandLine(args, out, err);
