@@ -62,6 +62,9 @@ PlayerWindow::PlayerWindow(SoundOutput& output, MessageBoxes& messages, QWidget*
   connect(timer_, &QTimer::timeout, this, [this] { TimerTick(); });
   connect(SpinSong, &QSpinBox::valueChanged, this, [this](int song) { SpinSongChanged(song); });
   connect(BtnPlay, &QPushButton::clicked, this, [this] { BtnPlayClick(); });
+  // A step of the spin box plays the song it lands on, as choosing it there does.
+  connect(BtnPrevSong, &QPushButton::clicked, SpinSong, &QSpinBox::stepDown);
+  connect(BtnNextSong, &QPushButton::clicked, SpinSong, &QSpinBox::stepUp);
   for (QCheckBox* button : muteButtons_)
     connect(button, &QCheckBox::toggled, this, [this] { MuteButtonClick(); });
 }
@@ -80,9 +83,15 @@ void PlayerWindow::CreateControls() {
   LblTime->setFont(FixedPitchFont(13));
   top->addWidget(LblTime);
   top->addStretch();
+  BtnPrevSong = new QPushButton(QStringLiteral("前の曲"), page_);
+  BtnPrevSong->setObjectName(QStringLiteral("BtnPrevSong"));
+  top->addWidget(BtnPrevSong);
   BtnPlay = new QPushButton(QStringLiteral("再生"), page_);
   BtnPlay->setObjectName(QStringLiteral("BtnPlay"));
   top->addWidget(BtnPlay);
+  BtnNextSong = new QPushButton(QStringLiteral("次の曲"), page_);
+  BtnNextSong->setObjectName(QStringLiteral("BtnNextSong"));
+  top->addWidget(BtnNextSong);
 
   auto* mutes = new QHBoxLayout;
   mutes->addWidget(new QLabel(QStringLiteral("ミュート"), page_));
@@ -117,8 +126,9 @@ bool PlayerWindow::Play(const Bytes& image, int song) {
     started = true;
   });
   if (!started) return false;
-  SpinSong->setEnabled(true);
-  BtnPlay->setEnabled(true);
+  for (QWidget* control : {static_cast<QWidget*>(SpinSong), static_cast<QWidget*>(BtnPlay),
+                           static_cast<QWidget*>(BtnPrevSong), static_cast<QWidget*>(BtnNextSong)})
+    control->setEnabled(true);
   // The timer runs and the scope stays flat: the line says why, without a box to close.
   LblStatus->setText(QString::fromUtf8(kMsgNoSoundDriver));
   LblStatus->setVisible(!NsfHasDriverCode(image));
@@ -186,11 +196,14 @@ void PlayerWindow::closeEvent(QCloseEvent* event) {
 }
 
 void PlayerWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() != Qt::Key_Escape) {
-    QWidget::keyPressEvent(event);
-    return;
+  switch (event->key()) {
+    case Qt::Key_Escape: close(); return;
+    case Qt::Key_Space:
+      // Space plays or stops from anywhere in the window, as the button does.
+      if (BtnPlay->isEnabled()) BtnPlayClick();
+      return;
+    default: QWidget::keyPressEvent(event);
   }
-  close();
 }
 
 // Restarting the sink drops what it had buffered of the previous song.
@@ -206,8 +219,9 @@ bool PlayerWindow::StartOutput() {
 }
 
 void PlayerWindow::ShowUnavailable(const QString& why) {
-  SpinSong->setEnabled(false);
-  BtnPlay->setEnabled(false);
+  for (QWidget* control : {static_cast<QWidget*>(SpinSong), static_cast<QWidget*>(BtnPlay),
+                           static_cast<QWidget*>(BtnPrevSong), static_cast<QWidget*>(BtnNextSong)})
+    control->setEnabled(false);
   ShowPlayState();
   LblStatus->setText(why);
   LblStatus->show();

@@ -63,6 +63,8 @@ class PlayerWindow : public QWidget {
   QLabel* LblTime = nullptr;
   QLabel* LblStatus = nullptr;
   QPushButton* BtnPlay = nullptr;
+  QPushButton* BtnPrevSong = nullptr;
+  QPushButton* BtnNextSong = nullptr;
   std::array<QCheckBox*, 5> muteButtons_{};
   Oscilloscope* Scope = nullptr;
 };

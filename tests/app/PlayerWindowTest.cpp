@@ -141,6 +141,25 @@ class PlayerWindowTest : public QObject {
     QVERIFY(qAbs(PulledPitch(*output->source) - SquareHz(0x7E)) < SquareHz(0x7E) * 0.02);
   }
 
+  // 前の曲/次の曲 play the song beside, within the NSF's songs; Space plays or stops.
+  void theNeighbourButtonsAndSpaceChooseAndPlay() {
+    QVERIFY(window->Play(ThreeSongs(), 2));
+    window->findChild<QPushButton*>("BtnNextSong")->click();
+    QCOMPARE(spin->value(), 3);
+    QVERIFY(qAbs(PulledPitch(*output->source) - SquareHz(0x3F)) < SquareHz(0x3F) * 0.02);
+    window->findChild<QPushButton*>("BtnNextSong")->click();
+    QCOMPARE(spin->value(), 3);  // no song past the last
+    window->findChild<QPushButton*>("BtnPrevSong")->click();
+    window->findChild<QPushButton*>("BtnPrevSong")->click();
+    QCOMPARE(spin->value(), 1);
+    QVERIFY(qAbs(PulledPitch(*output->source) - SquareHz(0xFD)) < SquareHz(0xFD) * 0.02);
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    QVERIFY(!window->IsPlaying());
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    QVERIFY(window->IsPlaying());
+    QCOMPARE(spin->value(), 1);
+  }
+
   // One button: 停止 while a song plays, 再生 while none does; it plays the song chosen.
   void thePlayButtonPlaysTheChosenSongOrStops() {
     auto* button = window->findChild<QPushButton*>("BtnPlay");
