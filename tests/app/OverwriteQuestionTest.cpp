@@ -36,6 +36,25 @@ class OneAnswer : public OverwriteQuestions {
   bool answer_;
 };
 
+// Answers the next modal box once it shows: clicks the button captioned press, or Enter
+// for nullptr, after recording its text and its buttons' captions and checking that
+// キャンセル is its default.
+void AnswerNextBox(const char* press, QString* text, QStringList* buttons) {
+  QTimer::singleShot(0, [=] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box != nullptr);
+    if (text != nullptr) *text = box->text();
+    for (QAbstractButton* button : box->buttons()) buttons->append(button->text());
+    QCOMPARE(box->defaultButton()->text(), QString::fromUtf8(kCancelButton));
+    if (press == nullptr) {
+      QTest::keyClick(box, Qt::Key_Return);
+      return;
+    }
+    for (QAbstractButton* button : box->buttons())
+      if (button->text() == QString::fromUtf8(press)) button->click();
+  });
+}
+
 }  // namespace
 
 class OverwriteQuestionTest : public QObject {
@@ -90,18 +109,7 @@ class OverwriteQuestionTest : public QObject {
                  {nullptr, WriteAnswer::Cancel}};
     for (const auto& c : cases) {
       QStringList buttons;
-      QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box != nullptr);
-        for (QAbstractButton* button : box->buttons()) buttons.append(button->text());
-        QCOMPARE(box->defaultButton()->text(), QString::fromUtf8(kCancelButton));
-        if (c.press == nullptr) {
-          QTest::keyClick(box, Qt::Key_Return);
-          return;
-        }
-        for (QAbstractButton* button : box->buttons())
-          if (button->text() == QString::fromUtf8(c.press)) button->click();
-      });
+      AnswerNextBox(c.press, nullptr, &buttons);
       QtOverwriteQuestions questions;
       QVERIFY(questions.AskToContinueOrMove(nullptr, QStringLiteral("続行しますか？")) ==
               c.expected);
@@ -125,19 +133,7 @@ class OverwriteQuestionTest : public QObject {
     for (const auto& c : cases) {
       QString shownText;
       QStringList buttons;
-      QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box != nullptr);
-        shownText = box->text();
-        for (QAbstractButton* button : box->buttons()) buttons.append(button->text());
-        QCOMPARE(box->defaultButton()->text(), QString::fromUtf8(kCancelButton));
-        if (c.press == nullptr) {
-          QTest::keyClick(box, Qt::Key_Return);
-          return;
-        }
-        for (QAbstractButton* button : box->buttons())
-          if (button->text() == QString::fromUtf8(c.press)) button->click();
-      });
+      AnswerNextBox(c.press, &shownText, &buttons);
       QtOverwriteQuestions questions;
       const QString text = QStringLiteral("トラック01の4バイトを上書きします\r\n続行しますか？");
       QCOMPARE(c.replace ? questions.AskToReplace(nullptr, text)
