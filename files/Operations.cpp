@@ -212,8 +212,7 @@ Outcome SaveBuiltNsfAs(const std::string& path) {
 
 std::string RomGameMismatchOf(const std::string& path, int romType) {
   const Bytes rom = ReadBinaryFile(path, InputKind::Image);
-  if (rom.size() < static_cast<size_t>(RomTypeTable.at(static_cast<size_t>(romType)).minimumSize))
-    return "";
+  if (!RomLargeEnough(rom.size(), romType)) return "";
   return RomGameMismatch(rom, romType);
 }
 

@@ -89,6 +89,10 @@ std::string RomGameMismatch(ConstByteSpan rom, int romType) {
   return text;
 }
 
+bool RomLargeEnough(size_t size, int romType) {
+  return size >= static_cast<size_t>(TypeAt(romType).minimumSize);
+}
+
 std::string RomTypeGameName(int romType) {
   const std::string entry = TypeAt(romType).entryText;
   return entry.substr(0, entry.find('('));

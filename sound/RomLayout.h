@@ -30,6 +30,8 @@ struct RomType {
 inline constexpr int kRomTypes = 5;
 extern const std::array<RomType, kRomTypes> RomTypeTable;
 
+// Whether a ROM image of `size` bytes is large enough for the type's copy ranges.
+bool RomLargeEnough(size_t size, int romType);
 // The game's name in a type's entry text: "ロックマン4" of "ロックマン4(BANK1E,1F,1D)".
 std::string RomTypeGameName(int romType);
 // The first address past the type's copy ranges.

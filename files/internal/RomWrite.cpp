@@ -23,8 +23,7 @@ LoadedRom& TheLoadedRom() {
 bool LoadRom(const std::string& path, int romType, size_t* foundSize) {
   Bytes bytes = ReadBinaryFile(path, InputKind::Image);
   if (foundSize != nullptr) *foundSize = bytes.size();
-  if (bytes.size() < static_cast<size_t>(RomTypeTable.at(static_cast<size_t>(romType)).minimumSize))
-    return false;
+  if (!RomLargeEnough(bytes.size(), romType)) return false;
   LoadedRom& rom = TheLoadedRom();
   rom.original = bytes;
   rom.image = std::move(bytes);
