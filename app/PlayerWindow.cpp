@@ -302,7 +302,7 @@ bool PlayerWindow::Reload(const Bytes& image, int song, int startMs, bool play) 
 void PlayerWindow::ShowSongLength(const Bytes& image, int song) {
   SongLength length;
   try {
-    length = MeasureSound(image, Game::Rockman3, song - 1);
+    length = MeasureSound(image, GameToPlay(image, std::nullopt), song - 1);
   } catch (const Exception&) {
     length = {};
   }

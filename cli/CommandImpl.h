@@ -64,31 +64,31 @@ struct RenderChoices {
   std::optional<std::string> start;
   bool stems = false;
   bool model = false;
-  Game game = Game::Rockman3;
+  GameChoice game = std::nullopt;
 };
 void Render(const Args& args, const RenderChoices& choices, std::ostream& out, std::ostream& err);
 // The frames trace runs when FRAMES is not given: ten seconds.
 inline constexpr int kDefaultTraceFrames = 600;
 // One line per register write, as game's driver makes them; a refusal after the writes
 // made before it.
-void Trace(const Args& args, Game game, std::ostream& out);
+void Trace(const Args& args, GameChoice game, std::ostream& out);
 // SONG as decimal digits (-1 past int, which every song count refuses); a UsageError for
 // anything else.
 int SongArgument(const std::string& text);
 // --passes: 1 to kMaxMidiPasses.
 int PassesArgument(const std::string& text);
 // Per channel a heading, then a line per note: frame, frames, pitch, MIDI key, text line.
-void Notes(const Args& args, Game game, std::ostream& out);
+void Notes(const Args& args, GameChoice game, std::ostream& out);
 // Saves the song as a MIDI file, its loop unrolled passes times.
-void Midi(const Args& args, int passes, Game game, std::ostream& out);
+void Midi(const Args& args, int passes, GameChoice game, std::ostream& out);
 // One line per listed track: its song number, its kind and how long it plays under game's
 // driver, or why the driver cannot run it.
-void Info(const Args& args, Game game, std::ostream& out);
+void Info(const Args& args, GameChoice game, std::ostream& out);
 // NSF with its songs' lengths, as an NSFe or as a playlist; titles names the file of one
 // title a line ("" for none); warnings (a song left at the player's default) go to err.
-void Nsfe(const Args& args, const std::string& titles, Game game, std::ostream& out,
+void Nsfe(const Args& args, const std::string& titles, GameChoice game, std::ostream& out,
           std::ostream& err);
-void M3u(const Args& args, const std::string& titles, Game game, std::ostream& out,
+void M3u(const Args& args, const std::string& titles, GameChoice game, std::ostream& out,
          std::ostream& err);
 // The game --game names (3, 4, 5 or 6); a UsageError for anything else.
 Game GameArgument(const std::string& text);

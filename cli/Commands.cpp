@@ -79,14 +79,19 @@ constexpr const char* kPasses = "--passes";
 const Operand kNsf = {"NSF", "an NSF file of Rockman 3-6"};
 const Operand kSong = {"SONG", "the song number: decimal, from 1 as NSF players number songs"};
 
-const Option kGameOption = {kGame, "the game whose driver plays it: 3, 4, 5 or 6 (default 3)", "N"};
+const Option kGameOption = {
+    kGame,
+    "the game whose driver plays it: 3, 4, 5 or 6 (default: the game whose own image has as "
+    "many tracks, else 3)",
+    "N"};
 const Option kTitlesOption = {
     kTitles, "a text file of one title a line, line 1 for song 1 (CP932, or UTF-8 with a BOM)",
     "FILE"};
 
-Game GameOption(const Options& options) {
+GameChoice GameOption(const Options& options) {
   const auto game = options.find(kGame);
-  return game == options.end() ? Game::Rockman3 : GameArgument(game->second);
+  if (game == options.end()) return std::nullopt;
+  return GameArgument(game->second);
 }
 
 std::string TitlesOption(const Options& options) {
@@ -213,7 +218,10 @@ const std::vector<Command>& Commands() {
         {kModel,
          "play the song through Veltrano's model of the sound driver and of the sound chip "
          "instead of the NSF's own driver code, so that an NSF without a driver sounds too"},
-        {kGame, "with --model, the game whose driver plays it: 3, 4, 5 or 6 (default 3)", "N"}},
+        {kGame,
+         "with --model, the game whose driver plays it: 3, 4, 5 or 6 (default: the game "
+         "whose own image has as many tracks, else 3)",
+         "N"}},
        [](const Args& args, const Options& options, std::ostream& out, std::ostream& err) {
          const auto start = options.find(kStart);
          const auto game = options.find(kGame);

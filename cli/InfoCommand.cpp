@@ -34,7 +34,7 @@ std::string LengthText(const SongLength& length) {
 
 }  // namespace
 
-void Info(const Args& args, Game game, std::ostream& out) {
+void Info(const Args& args, GameChoice game, std::ostream& out) {
   const SongLengthsOutcome lengths = MeasureSongLengths(args[0], game);
   Show(lengths.outcome, out);
   for (const SongLengthLine& line : lengths.songs) {
@@ -43,12 +43,12 @@ void Info(const Args& args, Game game, std::ostream& out) {
   }
 }
 
-void Nsfe(const Args& args, const std::string& titles, Game game, std::ostream& out,
+void Nsfe(const Args& args, const std::string& titles, GameChoice game, std::ostream& out,
           std::ostream& err) {
   Show(SaveNsfeWithLengths(args[0], titles, args[1], game), out, err);
 }
 
-void M3u(const Args& args, const std::string& titles, Game game, std::ostream& out,
+void M3u(const Args& args, const std::string& titles, GameChoice game, std::ostream& out,
          std::ostream& err) {
   Show(SavePlaylistWithLengths(args[0], titles, args[1], game), out, err);
 }

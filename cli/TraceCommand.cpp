@@ -55,7 +55,7 @@ Game GameArgument(const std::string& text) {
   return game;
 }
 
-void Trace(const Args& args, Game game, std::ostream& out) {
+void Trace(const Args& args, GameChoice game, std::ostream& out) {
   const int song = SongArgument(args[1]);
   const int frames =
       args.size() > 2 ? NumberArgument("FRAMES", args[2], 0, kMaxTraceFrames) : kDefaultTraceFrames;
@@ -64,7 +64,7 @@ void Trace(const Args& args, Game game, std::ostream& out) {
   Show(trace.outcome, out);
 }
 
-void Notes(const Args& args, Game game, std::ostream& out) {
+void Notes(const Args& args, GameChoice game, std::ostream& out) {
   const SongNotesOutcome notes = ListSongNotes(args[0], SongArgument(args[1]), game);
   Show(notes.outcome, out);
   const std::vector<SongNote>& list = notes.song.notes;
@@ -75,7 +75,7 @@ void Notes(const Args& args, Game game, std::ostream& out) {
   }
 }
 
-void Midi(const Args& args, int passes, Game game, std::ostream& out) {
+void Midi(const Args& args, int passes, GameChoice game, std::ostream& out) {
   Show(SaveSongMidi(args[0], SongArgument(args[1]), passes, args[2], game), out);
 }
 

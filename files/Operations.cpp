@@ -303,13 +303,13 @@ PlacedTrack PlaceTrackWhereItFits(int index, const std::string& trackFile, int l
   return placed;
 }
 
-TraceOutcome TraceSong(const std::string& path, int song, int lastFrame, Game game) {
+TraceOutcome TraceSong(const std::string& path, int song, int lastFrame, GameChoice game) {
   assert(lastFrame >= 0 && lastFrame <= kMaxTraceFrames);
   TraceOutcome trace{OpenNsf(path), {}};
   if (trace.outcome.Refused()) return trace;
   const int songs = SongCountOf(LoadedImage());
   if (song < 1 || song > songs) return {Refused(SongOutOfRangeMessage(songs)), {}};
-  DriverModel model(LoadedImage(), game);
+  DriverModel model(LoadedImage(), GameToPlay(LoadedImage(), game));
   auto keep = [&trace](const DriverFrame& frame) {
     trace.writes.insert(trace.writes.end(), frame.writes.begin(), frame.writes.end());
   };
@@ -325,13 +325,13 @@ TraceOutcome TraceSong(const std::string& path, int song, int lastFrame, Game ga
 namespace {
 
 // The song's notes, refused as TraceSong refuses.
-SongNotesOutcome NotesOf(const std::string& path, int song, int passes, Game game) {
+SongNotesOutcome NotesOf(const std::string& path, int song, int passes, GameChoice game) {
   SongNotesOutcome notes{OpenNsf(path), {}, {}};
   if (notes.outcome.Refused()) return notes;
   const int songs = SongCountOf(LoadedImage());
   if (song < 1 || song > songs) return {Refused(SongOutOfRangeMessage(songs)), {}, {}};
   try {
-    notes.song = CollectSongNotes(LoadedImage(), game, song - 1, passes);
+    notes.song = CollectSongNotes(LoadedImage(), GameToPlay(LoadedImage(), game), song - 1, passes);
   } catch (const Exception& error) {
     return {Refused(error.message()), {}, {}};
   }
@@ -354,7 +354,7 @@ DecodedTrack TrackTextOf(int sound) {
 
 }  // namespace
 
-SongNotesOutcome ListSongNotes(const std::string& path, int song, Game game) {
+SongNotesOutcome ListSongNotes(const std::string& path, int song, GameChoice game) {
   SongNotesOutcome notes = NotesOf(path, song, 1, game);
   if (notes.outcome.Refused()) return notes;
   const DecodedTrack text = TrackTextOf(song - 1);
@@ -364,20 +364,21 @@ SongNotesOutcome ListSongNotes(const std::string& path, int song, Game game) {
 }
 
 Outcome SaveSongMidi(const std::string& path, int song, int passes, const std::string& out,
-                     Game game) {
+                     GameChoice game) {
   assert(passes >= 1 && passes <= kMaxMidiPasses);
   const SongNotesOutcome notes = NotesOf(path, song, passes, game);
   if (notes.outcome.Refused()) return notes.outcome;
   return SaveBytesAs(out, SongMidiBytes(notes.song));
 }
 
-SongLengthsOutcome MeasureSongLengths(const std::string& path, Game game) {
+SongLengthsOutcome MeasureSongLengths(const std::string& path, GameChoice game) {
   SongLengthsOutcome result{OpenNsf(path), {}};
   if (result.outcome.Refused()) return result;
+  const Game played = GameToPlay(LoadedImage(), game);
   for (const ListedTrack& track : ListedTracks()) {
     SongLengthLine line{track.index + 1, ListedTrackKind(track.index), {}, {}};
     try {
-      line.length = MeasureSound(LoadedImage(), game, track.index);
+      line.length = MeasureSound(LoadedImage(), played, track.index);
     } catch (const Exception& error) {
       line.refusal = error.message();
     }
@@ -394,7 +395,7 @@ struct PlayerTimings {
   std::vector<SongTiming> songs;
 };
 
-PlayerTimings TimingsOf(const std::string& path, const std::string& titlesPath, Game game) {
+PlayerTimings TimingsOf(const std::string& path, const std::string& titlesPath, GameChoice game) {
   const SongLengthsOutcome lengths = MeasureSongLengths(path, game);
   PlayerTimings timings{lengths.outcome, {}};
   if (timings.outcome.Refused()) return timings;
@@ -410,7 +411,7 @@ PlayerTimings TimingsOf(const std::string& path, const std::string& titlesPath, 
 }  // namespace
 
 Outcome SaveNsfeWithLengths(const std::string& path, const std::string& titlesPath,
-                            const std::string& out, Game game) {
+                            const std::string& out, GameChoice game) {
   const PlayerTimings timings = TimingsOf(path, titlesPath, game);
   if (timings.outcome.Refused()) return timings.outcome;
   Outcome saved = SaveBytesAs(out, NsfeOf(LoadedImage(), timings.songs));
@@ -419,7 +420,7 @@ Outcome SaveNsfeWithLengths(const std::string& path, const std::string& titlesPa
 }
 
 Outcome SavePlaylistWithLengths(const std::string& path, const std::string& titlesPath,
-                                const std::string& out, Game game) {
+                                const std::string& out, GameChoice game) {
   const PlayerTimings timings = TimingsOf(path, titlesPath, game);
   if (timings.outcome.Refused()) return timings.outcome;
   KeptTextFiles kept;

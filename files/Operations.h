@@ -90,7 +90,7 @@ struct TraceOutcome {
   Outcome outcome;
   RegisterWrites writes;
 };
-TraceOutcome TraceSong(const std::string& path, int song, int lastFrame, Game game);
+TraceOutcome TraceSong(const std::string& path, int song, int lastFrame, GameChoice game);
 
 // How long each listed track of the NSF at path plays under game's driver (see MeasureSound),
 // loaded as OpenNsf loads it; song = listed track + 1. A track the driver cannot run carries
@@ -105,17 +105,17 @@ struct SongLengthsOutcome {
   Outcome outcome;
   std::vector<SongLengthLine> songs;
 };
-SongLengthsOutcome MeasureSongLengths(const std::string& path, Game game);
+SongLengthsOutcome MeasureSongLengths(const std::string& path, GameChoice game);
 // The NSF at path as an NSFe saved as out, each listed song's time and fade from its length
 // (TimingOf), its title from line `song` of the text file titlesPath when one is given (empty
 // for none). A track the driver cannot run keeps the player's default time, which a warning
 // tells with the refusal.
 Outcome SaveNsfeWithLengths(const std::string& path, const std::string& titlesPath,
-                            const std::string& out, Game game);
+                            const std::string& out, GameChoice game);
 // The same lengths and titles as a playlist of the NSF for NSF players, saved as the text
 // file out; an earlier file of other bytes is kept as out~, as the exports keep theirs.
 Outcome SavePlaylistWithLengths(const std::string& path, const std::string& titlesPath,
-                                const std::string& out, Game game);
+                                const std::string& out, GameChoice game);
 
 // The notes of song `song` (from 1) of the NSF at path, loaded as OpenNsf loads it, through
 // the intro and one pass of its loop or to its end (see CollectSongNotes), each with the line
@@ -127,13 +127,13 @@ struct SongNotesOutcome {
   SongNotes song;
   std::vector<int> lines;  // one per note
 };
-SongNotesOutcome ListSongNotes(const std::string& path, int song, Game game);
+SongNotesOutcome ListSongNotes(const std::string& path, int song, GameChoice game);
 // The most passes of a loop a MIDI file unrolls.
 inline constexpr int kMaxMidiPasses = 16;
 // Song `song` as a Standard MIDI File (SongMidiBytes), its loop unrolled `passes` times
 // (1 to kMaxMidiPasses), saved as out. Refused as ListSongNotes refuses.
 Outcome SaveSongMidi(const std::string& path, int song, int passes, const std::string& out,
-                     Game game);
+                     GameChoice game);
 
 // A track text assembled for the loaded image, not yet in it.
 struct AssembledTrack {

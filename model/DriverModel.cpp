@@ -23,6 +23,9 @@ constexpr int kFirstNoteByte = 0x20;
 constexpr int kEndCommand = 0x17;
 constexpr int kDriverCommand = 0xF0;
 
+// The track count of each game's own image, in the order of Game.
+constexpr std::array<int, 4> kGameTrackCounts = {57, 71, 76, 102};
+
 [[noreturn]] void Stuck(const char* format, int a, int b = 0) {
   char text[128];
   std::snprintf(text, sizeof text, format, a, b);
@@ -323,6 +326,19 @@ std::vector<DriverFrame> RunSound(ConstByteSpan image, Game game, int sound, int
   frames.push_back(model.Start(sound));
   for (int frame = 1; frame <= lastFrame; ++frame) frames.push_back(model.Play());
   return frames;
+}
+
+std::optional<Game> GameOfImage(ConstByteSpan image) {
+  if (image.size() <= static_cast<size_t>(kTrackCountOffset)) return std::nullopt;
+  const int count = ReadTrackCount(image);
+  for (size_t g = 0; g < kGameTrackCounts.size(); ++g)
+    if (kGameTrackCounts[g] == count) return static_cast<Game>(g);
+  return std::nullopt;
+}
+
+Game GameToPlay(ConstByteSpan image, GameChoice chosen) {
+  if (chosen) return *chosen;
+  return GameOfImage(image).value_or(Game::Rockman3);
 }
 
 bool GameOfNumber(int number, Game& game) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "model/RegisterWrite.h"
@@ -95,5 +96,13 @@ std::vector<DriverFrame> RunSound(ConstByteSpan image, Game game, int sound, int
 
 // The game a number 3-6 names, or false.
 bool GameOfNumber(int number, Game& game);
+
+// A game the user named, or none: the image's own game then (GameToPlay).
+using GameChoice = std::optional<Game>;
+// The game whose own sound image this is, told by its track count (each game's driver is
+// built for its own: 57, 71, 76 or 102 tracks); none for any other count.
+std::optional<Game> GameOfImage(ConstByteSpan image);
+// The game chosen, else the image's own, else Rockman 3.
+Game GameToPlay(ConstByteSpan image, GameChoice chosen);
 
 }  // namespace veltrano

@@ -59,7 +59,7 @@ bool EndsWithWav(const std::string& path) {
 void UseTheSongsOwnLength(RenderRequest& request) {
   SongLength length;
   try {
-    length = MeasureSound(LoadedImage(), request.game, request.song - 1);
+    length = MeasureSound(LoadedImage(), GameToPlay(LoadedImage(), request.game), request.song - 1);
   } catch (const Exception&) {
     return;  // the render itself tells why the song cannot be played
   }

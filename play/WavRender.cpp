@@ -111,7 +111,7 @@ Bytes RenderSongToWavBytes(ConstByteSpan image, const RenderRequest& request) {
     throw Exception("演奏時間は" + std::to_string(static_cast<int>(kMaxRenderSeconds)) +
                     "秒以内の正の数で指定して下さい");
   if (request.model) {
-    ModelPlayer player(image, request.game);
+    ModelPlayer player(image, GameToPlay(image, request.game));
     return RenderWith(player, request);
   }
   NsfPlayer player(image);

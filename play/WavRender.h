@@ -28,7 +28,7 @@ struct RenderRequest {
   // The fade at the end, as much of the length as it takes when longer.
   double fadeSeconds = kRenderFadeSeconds;
   bool model = false;
-  Game game = Game::Rockman3;
+  GameChoice game = std::nullopt;  // none: the image's own game
 };
 
 // The WAV file's bytes: 16-bit stereo at kSampleRate, `seconds` long, fading to silence

@@ -28,7 +28,7 @@ PlayerSampleSource::~PlayerSampleSource() = default;
 void PlayerSampleSource::Play(ConstByteSpan image, int song, int startMs, bool model) {
   std::unique_ptr<SongPlayer> player;
   if (model)
-    player = std::make_unique<ModelPlayer>(image, Game::Rockman3);
+    player = std::make_unique<ModelPlayer>(image, GameToPlay(image, std::nullopt));
   else
     player = std::make_unique<NsfPlayer>(image);
   player->Start(song);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -523,6 +524,25 @@ TEST(DriverModel, SoundNumbersWrapAtTheTrackCountAndNullTracksDoNothing) {
   test::TestNsf nsf;
   nsf.Table(kDefinitions, {0});
   EXPECT_TRUE(RunSound(nsf.image(), Game::Rockman3, 0, 5)[0].writes.empty());
+}
+
+// Each game's own image has its driver's track count; any other count tells no game, and a
+// game the user names wins over the image's.
+TEST(DriverModel, TheGameIsToldByTheTrackCount) {
+  struct Case {
+    int tracks;
+    std::optional<Game> told;
+  };
+  const Case cases[] = {{57, Game::Rockman3},  {71, Game::Rockman4}, {76, Game::Rockman5},
+                        {102, Game::Rockman6}, {6, std::nullopt},    {103, std::nullopt}};
+  for (const Case& c : cases) {
+    test::TestNsf nsf;
+    nsf.Table(kDefinitions, std::vector<int>(static_cast<size_t>(c.tracks), 0));
+    EXPECT_EQ(GameOfImage(nsf.image()), c.told) << c.tracks;
+    EXPECT_EQ(GameToPlay(nsf.image(), std::nullopt), c.told.value_or(Game::Rockman3));
+    EXPECT_EQ(GameToPlay(nsf.image(), Game::Rockman5), Game::Rockman5);
+  }
+  EXPECT_EQ(GameOfImage(Bytes(0x40, 0)), std::nullopt);  // too short for a track count
 }
 
 }  // namespace
