@@ -47,6 +47,15 @@ struct VoiceLevels {
   bool operator==(const VoiceLevels&) const = default;
 };
 
+// The filtered output's scale. Unscaled, a pulse at volume 15 swings 0.15 of full scale and a
+// tone sounds about 9 dB quieter than Game_Music_Emu plays the same register writes, and the
+// player switches between the two while a song plays. At 2.3 such a pulse (any duty, 880 Hz
+// to 1.1 kHz) comes within about 0.5 dB of the emulator's RMS, and the loudest steady
+// combinations of all four voices at full volume (0.43 of full scale before this gain) peak
+// just under full scale, where the emulator's do: more would clip. The other voices differ
+// from the emulator by the mixer and the filters, which no scale can change.
+constexpr double kOutputGain = 2.3;
+
 // One-pole filters at the sample rate; the high-passes start from the first input so that a
 // voice holding a level at power-on does not pop.
 struct OutputFilter {
@@ -80,7 +89,7 @@ struct OutputFilter {
     out440 = a440 * (out440 + out90 - in440);
     in440 = out90;
     out14k += (out440 - out14k) * b14k;
-    return static_cast<float>(std::clamp(out14k, -1.0, 1.0));
+    return static_cast<float>(std::clamp(out14k * kOutputGain, -1.0, 1.0));
   }
 };
 

@@ -74,8 +74,9 @@ class Apu {
   int MutedVoices() const;
 
   // On (the default): the output goes through the console's high-pass filters (90 Hz, 440 Hz)
-  // and low-pass filter (14 kHz), which centre it on 0. Off: each sample is the mixer's level
-  // itself, averaged over the sample's time, in [0, 1]; for measuring the chip's levels.
+  // and low-pass filter (14 kHz), which centre it on 0, and is raised to the level at which
+  // the emulator plays the same writes. Off: each sample is the mixer's level itself, averaged
+  // over the sample's time, in [0, 1]; for measuring the chip's levels.
   void SetFiltered(bool filtered);
 
  private:

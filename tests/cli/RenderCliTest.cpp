@@ -99,7 +99,7 @@ TEST(CliRender, TheModelPlaysAnImageWithoutADriver) {
   EXPECT_EQ(run.err, "");
   const test::Wave wave = test::ReadWav(dir / "out.wav");
   EXPECT_EQ(wave.Frames(), 44100u);
-  EXPECT_GT(test::Rms(test::Channel(wave.samples, 0, 4410, 22050)), 300);
+  EXPECT_GT(test::Rms(test::Channel(wave.samples, 0, 4410, 22050)), 690);
   EXPECT_EQ(RunCli({"render", dir / "x.nsf", "1", dir / "o.wav", "--model", "--game", "7"}).status,
             2);
 }

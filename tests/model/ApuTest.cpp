@@ -422,6 +422,34 @@ TEST(ApuOutput, FilteredOutputIsCentredStartsAtZeroAndStaysInRange) {
   EXPECT_GE(Min(samples), -1.0F);
 }
 
+// All four voices at volume 15, in the alignments that swing the filtered output furthest:
+// both pulses rising together on a low note while the noise and a high triangle add their
+// steps. The output is scaled up to the emulator's level; these still stay under full scale,
+// where the output would be cut off, and come near it, so the scale leaves no headroom unused.
+TEST(ApuOutput, TheLoudestCombinationsOfAllVoicesDoNotClip) {
+  const struct {
+    int duty1, period1, duty2, period2, triangle;
+    std::uint8_t noise;
+  } cases[] = {
+      {0, 1000, 0, 1000, 100, 0x0D},  // in unison, 12.5% duty
+      {1, 1069, 3, 208, 66, 0x88},    // short-mode noise
+      {0, 1537, 0, 1537, 82, 0x8D},  {1, 609, 3, 1503, 60, 0x89},
+      {2, 1664, 1, 1664, 39, 0x09},  {3, 0x7FF, 3, 0x7FF, 0x7FF, 0x0F},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.period1 << " " << c.period2 << " " << c.triangle);
+    Chip chip(true);
+    chip.Pulse(0, c.period1, static_cast<std::uint8_t>(c.duty1 << 6 | 0x3F));
+    chip.Pulse(1, c.period2, static_cast<std::uint8_t>(c.duty2 << 6 | 0x3F));
+    chip.Triangle(c.triangle);
+    chip.Noise(c.noise);
+    const std::vector<float> samples = chip.Play(2 * kSecond);
+    const float peak = std::max(Max(samples), -Min(samples));
+    EXPECT_LT(peak, 1.0F);
+    EXPECT_GT(peak, 0.75F);
+  }
+}
+
 TEST(ApuOutput, SampleCountStaysExactOverAnySplitOfTheCycles) {
   Chip whole(true);
   StartAllVoices(whole);

@@ -49,7 +49,7 @@ TEST(ModelPlayer, EachVoiceSoundsAtThePeriodTheDriverWrote) {
     player.Start(1);
     LeftOf(player, 200);
     const std::vector<std::int16_t> heard = LeftOf(player, 500);
-    EXPECT_GT(test::Rms(heard), 300) << c.lowRegister;
+    EXPECT_GT(test::Rms(heard), 690) << c.lowRegister;
     EXPECT_NEAR(test::CrossingHz(heard, kSampleRate), expected, expected * 0.02) << c.lowRegister;
   }
 }

@@ -1,5 +1,7 @@
 #include "support/ToneNsf.h"
 
+#include <cassert>
+
 #include "sound/NsfHeader.h"
 
 namespace veltrano::test {
@@ -9,6 +11,7 @@ namespace {
 constexpr double kNtscCpuHz = 1789773.0;
 constexpr int kPlayAddress = 0x8000;
 constexpr int kInitAddress = 0x8001;
+constexpr int kToneDefinitions = 0x8A00;  // the programs end below the definitions
 
 // Play is a bare RTS; init enables square 1 at full constant volume, sweep off.
 const std::vector<int> kPlayAndInitStart = {
@@ -36,7 +39,7 @@ TestNsf WithProgram(const std::vector<int>& program, int songCount,
   Bytes code;
   for (int b : program) code.push_back(static_cast<std::uint8_t>(b));
   nsf.At(kPlayAddress, code);
-  nsf.Table(0x8A00, {kToneEffectAddress}).At(0x8A00, {1, 2, 3, 4, 5, 6, 7, 8});
+  nsf.Table(kToneDefinitions, {kToneEffectAddress}).At(kToneDefinitions, {1, 2, 3, 4, 5, 6, 7, 8});
   nsf.At(kToneEffectAddress, {0x40, 0xFF});
   return nsf;
 }
@@ -121,6 +124,20 @@ TestNsf ToneByDataByte(int address) {
                                 0x60,                                // RTS
                             }),
                      1);
+}
+
+TestNsf WritingAtInit(const RegisterWrites& writes) {
+  std::vector<int> program = {0x60};  // play: RTS
+  for (const RegisterWrite& write : writes) {
+    program.insert(program.end(),
+                   {
+                       0xA9, write.value,                               // LDA #value
+                       0x8D, write.address & 0xFF, write.address >> 8,  // STA address
+                   });
+  }
+  program.push_back(0x60);  // RTS
+  assert(kPlayAddress + static_cast<int>(program.size()) <= kToneDefinitions);
+  return WithProgram(program, 1);
 }
 
 namespace {

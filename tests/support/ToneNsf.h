@@ -1,11 +1,13 @@
 #pragma once
 // NSF images of the Rockman 3-6 layout whose program is a few bytes of 6502 written for
-// the tests: init starts a constant square wave on square 1, play does nothing. So what
-// an emulator makes of them is known exactly: one tone of a known frequency.
+// the tests: init starts constant tones (a square wave on square 1 unless said otherwise),
+// play does nothing. So what an emulator makes of them is known exactly: tones of known
+// frequencies and volumes.
 
 #include <vector>
 
 #include "generators/TestNsf.h"
+#include "model/RegisterWrite.h"
 
 namespace veltrano::test {
 
@@ -31,6 +33,11 @@ TestNsf ToneChangingAfter(int before, int after, int frames);
 // track table valid; its first byte is the one read when `address` is $8A08.
 inline constexpr int kToneEffectAddress = 0x8A08;
 TestNsf ToneByDataByte(int address = kToneEffectAddress);
+
+// One song whose init makes `writes` in their order, then returns; play does nothing. So the
+// emulator plays what the same writes make of the sound chip from power-on, and the
+// synthesizer can be handed them directly. Their frames are not looked at.
+TestNsf WritingAtInit(const RegisterWrites& writes);
 
 // Byte-code for the games' driver, and no driver code: music track 0 (song 1) holds a note
 // on square 1 and one on the triangle, each an endless loop of that note, with a definition
