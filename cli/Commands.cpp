@@ -261,10 +261,15 @@ const std::vector<Command>& Commands() {
        }},
       {"midi",
        "Save song SONG of NSF as a Standard MIDI File (type 1, 48 ticks a quarter note): a "
-       "track of tempos with a \"loop\" marker where the loop starts, then SQ1, SQ2, TRI "
-       "and NOI on MIDI channels 1, 2, 3 and 10, tied notes as one, the velocity from the "
-       "channel's volume; the loop played as many passes as asked. Pitch bends and "
-       "vibrato are left out.",
+       "track of tempos, each at the tick its tempo command is read, with a \"loop\" marker "
+       "where the loop starts, then SQ1, SQ2, TRI and NOI on MIDI channels 1, 2, 3 and 10, "
+       "tied notes as one, the velocity from the channel's volume (the attack's peak); the "
+       "loop played as many passes as asked. A glide of the pitch bend (a note, or a tied "
+       "note, read at a bend rate) becomes pitch-bend events, one a frame as the period "
+       "moves, back to the centre when it arrives or at the next note; the squares' and "
+       "the triangle's tracks open with a bend range of 24 semitones (RPN 0), and a glide "
+       "wider than that is written as far as the range goes. Vibrato is left out, and the "
+       "noise is never bent.",
        {kNsf, kSong, {"OUT.mid", "the MIDI file to write (replaced without asking)"}},
        {{kPasses,
          "the passes of the loop to write, from 1 to " + std::to_string(kMaxMidiPasses) +

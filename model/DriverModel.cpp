@@ -139,6 +139,7 @@ int MusicCommand(DriverState& state, int c, int opcode, int at) {
       state.tempo = operand(1);
       state.tempoFraction = operand(2);
       state.accumulator = 0;
+      state.out.channels[static_cast<size_t>(c)].tempoSet = 256 * state.tempo + state.tempoFraction;
       return at + 3;
     case 0x06: channel.crispness = operand(1); return at + 2;
     case 0x07: voice.image = (voice.image & 0xC0) | operand(1) | 0x30; return at + 2;
@@ -186,6 +187,9 @@ void PlayMusicChannel(DriverState& state, int c) {
   if (channel.duration != 0) {
     const bool write = (state.owned >> c & 1) == 0;
     StepVoice(state, channel.voice, c, write, true, channel.keyOff);
+    if (c != kNoiseChannel)
+      state.out.channels[static_cast<size_t>(c)].period =
+          UnpackPeriod(channel.voice.packed & 0xFFFF);
     const int keyOff = channel.keyOff - state.ticks;
     channel.keyOff = keyOff & 0xFF;
     if (keyOff <= 0) Release(channel.voice, c);
@@ -309,6 +313,7 @@ DriverFrame DriverModel::Play() {
   state.accumulator += state.tempoFraction;
   state.ticks = (state.tempo + (state.accumulator > 0xFF ? 1 : 0)) & 0xFF;
   state.accumulator &= 0xFF;
+  state.out.ticks = state.ticks;
   for (int c = 0; c < kDriverChannels; ++c) {
     if (state.owned >> c & 1) PlayEffectChannel(state, c);
     if (!state.paused) PlayMusicChannel(state, c);

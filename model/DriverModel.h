@@ -52,6 +52,13 @@ struct ChannelStatus {
   bool ended = false;
   // The endless jump was taken in this frame (the song's loop).
   bool jumpedBack = false;
+  // The timer period the music's voice stood at in this frame's step, its bend included, as
+  // the period table counts it (the pitch offset 0C and vibrato left out); 0 for the noise
+  // and for a frame without a step (a note is only being read).
+  int period = 0;
+  // The tempo (256 * ticks + fraction) of the last 05 the channel read in this frame; -1 for
+  // none.
+  int tempoSet = -1;
 };
 
 // What one call of the driver did.
@@ -62,6 +69,8 @@ struct DriverFrame {
   std::vector<NoteRead> notes;  // in the order the driver read them
   // A sound effect is still running at the end of the frame.
   bool effectPlaying = false;
+  // The ticks the music channels consume in this frame (in frame 1 they only read).
+  int ticks = 0;
 };
 
 struct DriverState;

@@ -11,6 +11,13 @@
 
 namespace veltrano {
 
+// From `tick` on, a note sounds `semitones` away from its key: the driver's pitch bend (0D)
+// gliding into the note or, on a tied note, gliding on; 0 brings it back to its key.
+struct NoteBend {
+  int tick = 0;
+  double semitones = 0;
+};
+
 // A note with the tied notes that continue it (they sound on without a new attack).
 struct SongNote {
   int channel = 0;
@@ -25,6 +32,10 @@ struct SongNote {
   int key = 0;    // MIDI: C4 = 60; noise: its value 0-15
   int volume = 0;
   int address = 0;  // of its first note byte
+  // Each change of its pitch against its key, frame by frame, vibrato left out; the first at
+  // its own tick when it starts away from its key or the note before left the channel bent.
+  // None on the noise.
+  std::vector<NoteBend> bends{};
 };
 
 // The tempo from `tick` on (256 * ticks + fraction a frame).
@@ -51,8 +62,12 @@ std::string PitchName(int channel, int key);
 
 // Ticks a quarter note lasts: the driver's and the file's alike.
 inline constexpr int kTicksPerQuarter = 48;
+// The pitch-bend range the file sets, in semitones: two octaves, as wide as most synthesizers
+// follow; a glide beyond it is written as far as the range goes.
+inline constexpr int kMidiBendSemitones = 24;
 // A type 1 file: a conductor track of tempos and a "loop" marker, then SQ1, SQ2, TRI and NOI
-// on MIDI channels 0, 1, 2 and 9.
+// on MIDI channels 0, 1, 2 and 9; a square's or the triangle's track with notes opens with
+// the pitch-bend range (RPN 0) and bends its notes as they glide.
 Bytes SongMidiBytes(const SongNotes& song);
 
 }  // namespace veltrano

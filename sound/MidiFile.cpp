@@ -88,6 +88,10 @@ MidiEvent ProgramChange(std::int64_t tick, int channel, int program) {
   return {tick, {Status(0xC0, channel), Data7(program)}};
 }
 
+MidiEvent ControlChange(std::int64_t tick, int channel, int controller, int value) {
+  return {tick, {Status(0xB0, channel), Data7(controller), Data7(value)}};
+}
+
 MidiEvent Tempo(std::int64_t tick, int microsecondsPerQuarter) {
   Bytes bytes = {kMeta, kMetaTempo, 3};
   PutBe(bytes, static_cast<std::uint32_t>(std::clamp(microsecondsPerQuarter, 1, 0xFFFFFF)), 3);

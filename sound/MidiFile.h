@@ -28,6 +28,7 @@ MidiEvent NoteOff(std::int64_t tick, int channel, int key);
 // value -8192..8191 around the centre.
 MidiEvent PitchBend(std::int64_t tick, int channel, int value);
 MidiEvent ProgramChange(std::int64_t tick, int channel, int program);
+MidiEvent ControlChange(std::int64_t tick, int channel, int controller, int value);
 MidiEvent Tempo(std::int64_t tick, int microsecondsPerQuarter);
 MidiEvent Marker(std::int64_t tick, const std::string& text);
 

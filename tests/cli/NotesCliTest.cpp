@@ -19,8 +19,8 @@ using test::RunCli;
 using test::TempDir;
 
 // Song 1 at tempo 1.00 (a tick a frame): SQ1 A4, C4 tied to E4, a rest, B4; TRI and NOI a
-// note each. Song 2 loops: A4 then the looped part A4 at tempo 1.00, B4 at 2.00. Song 3 has a
-// byte the driver has no command for.
+// note each. Song 2 loops: A4 then, at bend rate 10, the looped part A4 at tempo 1.00, B4 at
+// 2.00 (gliding up from A4). Song 3 has a byte the driver has no command for.
 test::TestNsf ThreeSongs() {
   test::TestNsf nsf;
   nsf.Table(0x8A50, {0x8B00, 0x8C00, 0x8C80}).At(0x8A50, {0x1F, 0x00, 0xF0, 0x00, 0, 0, 0, 0});
@@ -29,9 +29,11 @@ test::TestNsf ThreeSongs() {
                    0x6C, 0x17})
       .At(0x8B90, {0x09, 0x03, 0x8A, 0x17})
       .At(0x8BD0, {0x07, 0x0F, 0x85, 0x17});
-  nsf.At(0x8C00, {0x00, 0x8C, 0x10, 0, 0, 0, 0, 0, 0})
-      .At(0x8C10, {0x07, 0x0F, 0x09, 0x03, 0x05, 0x01, 0x00, 0x8A, 0x05, 0x01, 0x00, 0x6A, 0x05,
-                   0x02, 0x00, 0x6C, 0x16, 0x8C, 0x18});
+  nsf.At(0x8C00, {0x00, 0x8C, 0x10, 0, 0, 0, 0, 0, 0}).At(0x8C10, {0x07, 0x0F, 0x09, 0x03, 0x05,
+                                                                   0x01, 0x00, 0x08, 0x00, 0x8A,
+                                                                   0x0D, 0x10, 0x05, 0x01, 0x00,
+                                                                   0x6A, 0x05, 0x02, 0x00, 0x6C,
+                                                                   0x16, 0x8C, 0x1C});
   nsf.At(0x8C80, {0x00, 0x8C, 0x90, 0, 0, 0, 0, 0, 0}).At(0x8C90, {0x81, 0x1F});
   nsf.image()[6] = 3;  // the header's song count
   return nsf;
@@ -72,11 +74,13 @@ TEST(CliNotes, PrintsEachChannelsNotesWithTheirTextLines) {
 }
 
 // Per track of a file read back: its name, its notes as (tick, key, velocity) from their
-// NoteOns with each note's end, and its meta events.
+// NoteOns with each note's end, its pitch bends and controllers, and its meta events.
 struct TrackSeen {
   std::string name;
   std::vector<std::tuple<std::int64_t, int, int>> ons;
   std::vector<std::int64_t> offs;
+  std::vector<std::pair<std::int64_t, int>> bends;
+  size_t controllers = 0;
   int channel = -1;
   std::vector<std::pair<std::int64_t, int>> tempos;  // microseconds a quarter
   std::vector<std::pair<std::int64_t, std::string>> markers;
@@ -93,11 +97,14 @@ TrackSeen Seen(const std::vector<test::ReadMidiEvent>& events) {
                                event.data[0] << 16 | event.data[1] << 8 | event.data[2]);
     if (event.status == 0xFF) continue;
     seen.channel = event.status & 0x0F;
-    if ((event.status & 0xF0) == 0x90 && event.data[1] > 0)
+    if (test::IsKind(event, test::kMidiController)) ++seen.controllers;
+    if (!test::IsNoteEvent(event)) continue;
+    if (test::IsKind(event, test::kMidiNoteOn) && event.data[1] > 0)
       seen.ons.emplace_back(event.tick, event.data[0], event.data[1]);
     else
       seen.offs.push_back(event.tick);
   }
+  seen.bends = test::PitchBends(events);
   return seen;
 }
 
@@ -154,6 +161,12 @@ TEST(CliMidi, WritesTracksTemposLoopMarkerAndTheAskedPasses) {
     const TrackSeen sq1 = Seen(song2.tracks[1]);
     EXPECT_EQ(sq1.ons.size(), c.notes) << testing::PrintToString(c.passes);
     EXPECT_EQ(std::get<0>(sq1.ons.back()), 24 + 12 * static_cast<std::int64_t>(c.notes - 2));
+    // The bend range first; B4 starts at A4's period 254, 12 log2(227/255) semitones below,
+    // and steps every frame (2 ticks) for as long as it lasts.
+    EXPECT_EQ(sq1.controllers, 6u);
+    ASSERT_GE(sq1.bends.size(), 6u);
+    EXPECT_EQ(sq1.bends[0], (std::pair<std::int64_t, int>{36, -687}));
+    EXPECT_EQ(sq1.bends[5].first, 46);
   }
 }
 

@@ -47,6 +47,8 @@ TEST(MidiEvents, ChannelsAndDataStayInTheirRanges) {
   EXPECT_EQ(PitchBend(0, 3, 0).bytes, (Bytes{0xE3, 0x00, 0x40}));
   EXPECT_EQ(PitchBend(0, 3, 9000).bytes, (Bytes{0xE3, 0x7F, 0x7F}));
   EXPECT_EQ(ProgramChange(0, 1, 80).bytes, (Bytes{0xC1, 80}));
+  EXPECT_EQ(ControlChange(0, 2, 101, 0).bytes, (Bytes{0xB2, 101, 0}));
+  EXPECT_EQ(ControlChange(0, 2, 6, 300).bytes, (Bytes{0xB2, 6, 127}));
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #pragma once
 // Reads a Standard MIDI File back for the tests: the header's fields and each track's events
-// with absolute ticks, running status understood. A broken file fails the test that reads it.
+// with absolute ticks, running status understood, and picks out the kinds of channel message
+// the song's tracks hold. A broken file fails the test that reads it.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "sound/RockmanNsfConst.h"
@@ -24,6 +28,43 @@ struct ReadMidiFile {
   int ticksPerQuarter = 0;
   std::vector<std::vector<ReadMidiEvent>> tracks;
 };
+
+// The kinds of channel message, as the status's high nibble has them.
+inline constexpr std::uint8_t kMidiNoteOff = 0x80;
+inline constexpr std::uint8_t kMidiNoteOn = 0x90;
+inline constexpr std::uint8_t kMidiController = 0xB0;
+inline constexpr std::uint8_t kMidiPitchBend = 0xE0;
+
+inline bool IsKind(const ReadMidiEvent& event, std::uint8_t kind) {
+  return event.status != 0xFF && (event.status & 0xF0) == kind;
+}
+
+inline bool IsNoteEvent(const ReadMidiEvent& event) {
+  return IsKind(event, kMidiNoteOn) || IsKind(event, kMidiNoteOff);
+}
+
+// A pitch bend's value around the centre, -8192..8191 (its data: low 7 bits, high 7 bits).
+inline int PitchBendValue(const ReadMidiEvent& event) {
+  return (event.data.at(0) | event.data.at(1) << 7) - 8192;
+}
+
+// A track's pitch bends as (tick, value) and its controllers as (tick, controller, value).
+inline std::vector<std::pair<std::int64_t, int>> PitchBends(
+    const std::vector<ReadMidiEvent>& events) {
+  std::vector<std::pair<std::int64_t, int>> bends;
+  for (const ReadMidiEvent& event : events)
+    if (IsKind(event, kMidiPitchBend)) bends.emplace_back(event.tick, PitchBendValue(event));
+  return bends;
+}
+
+inline std::vector<std::tuple<std::int64_t, int, int>> Controllers(
+    const std::vector<ReadMidiEvent>& events) {
+  std::vector<std::tuple<std::int64_t, int, int>> controllers;
+  for (const ReadMidiEvent& event : events)
+    if (IsKind(event, kMidiController))
+      controllers.emplace_back(event.tick, event.data.at(0), event.data.at(1));
+  return controllers;
+}
 
 inline ReadMidiFile ReadMidi(const Bytes& file) {
   ReadMidiFile midi;
