@@ -191,10 +191,10 @@ void NoteView::PaintRuler(QPainter& painter) const {
     if (x < LabelWidth() || x > viewport()->width()) continue;
     const bool numbered = second % 5 == 0;
     painter.drawLine(x, RulerHeight() - (numbered ? 8 : 4), x, RulerHeight());
-    if (numbered)
-      painter.drawText(x + 3, fontMetrics().ascent() + 1,
-                       QStringLiteral("%1:%2").arg(second / 60).arg(second % 60, 2, 10,
-                                                                    QLatin1Char('0')));
+    if (!numbered) continue;
+    const QString time =
+        QStringLiteral("%1:%2").arg(second / 60).arg(second % 60, 2, 10, QLatin1Char('0'));
+    painter.drawText(x + 3, fontMetrics().ascent() + 1, time);
   }
 }
 
@@ -204,9 +204,8 @@ void NoteView::PaintNotes(QPainter& painter) const {
     const QRect bar = NoteBar(i);
     if (!bar.intersects(visible)) continue;
     const bool chosen = i == selected_;
-    painter.fillRect(bar, chosen ? kSelectedColour
-                                 : kLaneColours[static_cast<size_t>(notes_[static_cast<size_t>(i)]
-                                                                        .channel)]);
+    const size_t channel = static_cast<size_t>(notes_[static_cast<size_t>(i)].channel);
+    painter.fillRect(bar, chosen ? kSelectedColour : kLaneColours[channel]);
     if (!chosen) continue;
     painter.setPen(kPositionColour);
     painter.drawRect(bar.adjusted(-1, -1, 0, 0));

@@ -82,7 +82,7 @@ class NoteView : public QAbstractScrollArea {
 };
 
 // The channels' names, which the mute boxes give their voices too.
-inline constexpr std::array<const char*, kDriverChannels> kChannelCaptions = {
-    "矩形波1", "矩形波2", "三角波", "ノイズ"};
+inline constexpr std::array<const char*, kDriverChannels> kChannelCaptions = {"矩形波1", "矩形波2",
+                                                                              "三角波", "ノイズ"};
 
 }  // namespace veltrano
