@@ -309,7 +309,7 @@ void TForm1::LBR5TrackClick() {
   RunHandler(this, messages_, [this] {
     const int i = SelectedTrack();
     if (i < 0) return;
-    SetLabelText(LblR5SelectTrack, ToQt(Hex2(i)) + QStringLiteral("(%1)").arg(i));
+    SetLabelText(LblR5SelectTrack, ToQt(TrackIndexText(i)));
     SetLabelText(LblR5TrackProperty, QString::fromUtf8(InfoOf(ListedTrackKind(i)).caption));
     if (soundMap_ != nullptr) soundMap_->SetSelectedTrack(i);
   });

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,12 +24,14 @@
 #include "play/NsfPlayer.h"
 #include "play/PlayMessages.h"
 #include "sound/NsfHeader.h"
+#include "sound/Numbers.h"
 #include "widgets/BuildWatch.h"
 #include "widgets/EditorStarter.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/Fonts.h"
 #include "widgets/HandlerMessages.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/NoteView.h"
 #include "widgets/Oscilloscope.h"
 #include "widgets/PlayerSampleSource.h"
 #include "widgets/QtText.h"
@@ -45,8 +48,10 @@ struct MuteButton {
   int voiceBit;
 };
 constexpr MuteButton kMuteButtons[] = {
-    {"ChkMuteSquare1", "矩形波1", kSquare1Bit},  {"ChkMuteSquare2", "矩形波2", kSquare2Bit},
-    {"ChkMuteTriangle", "三角波", kTriangleBit}, {"ChkMuteNoise", "ノイズ", kNoiseBit},
+    {"ChkMuteSquare1", kChannelCaptions[0], kSquare1Bit},
+    {"ChkMuteSquare2", kChannelCaptions[1], kSquare2Bit},
+    {"ChkMuteTriangle", kChannelCaptions[kTriangleChannel], kTriangleBit},
+    {"ChkMuteNoise", kChannelCaptions[kNoiseChannel], kNoiseBit},
     {"ChkMuteDpcm", "DPCM", kDpcmBit},
 };
 static_assert(std::size(kMuteButtons) == kVoiceCount);
@@ -60,6 +65,11 @@ constexpr int kSliderSeconds = 180;
 constexpr FileDialogSetup OpenListDialog{"OpenListDialog", "トラックリストファイル(*.txt)|*.txt",
                                          ""};
 constexpr FileDialogSetup SaveBuildDialog{"SaveBuildDialog", "NSFファイル(*.nsf)|*.nsf", "nsf"};
+
+// The game box's entries, in the order of Game.
+constexpr const char* kGameCaptions[] = {"ロックマン3", "ロックマン4", "ロックマン5",
+                                         "ロックマン6"};
+static_assert(static_cast<int>(Game::Rockman6) + 1 == std::size(kGameCaptions));
 
 constexpr int kFileRole = Qt::UserRole;
 constexpr int kLineRole = Qt::UserRole + 1;
@@ -132,6 +142,10 @@ PlayerWindow::PlayerWindow(SoundOutput& output, MessageBoxes& messages, FileDial
   for (QCheckBox* button : muteButtons_)
     connect(button, &QCheckBox::toggled, this, [this] { MuteButtonClick(); });
   connect(ChkModel, &QCheckBox::clicked, this, [this] { ChkModelClick(); });
+  connect(CmbGame, &QComboBox::currentIndexChanged, this, [this] { CmbGameChanged(); });
+  NoteView->selectionChanged = [this] { NoteSelectionChanged(); };
+  NoteView->noteActivated = [this] { BtnPlayFromNoteClick(); };
+  connect(BtnPlayFromNote, &QPushButton::clicked, this, [this] { BtnPlayFromNoteClick(); });
   connect(ChkAutoBuild, &QCheckBox::clicked, this, [this] { ChkAutoBuildClick(); });
   connect(BtnChooseList, &QPushButton::clicked, this, [this] { BtnChooseListClick(); });
   connect(BtnAB, &QPushButton::clicked, this, [this] { BtnABClick(); });
@@ -183,6 +197,19 @@ void PlayerWindow::CreateControls() {
   ChkModel->setToolTip(QStringLiteral(
       "NSFのドライバではなく、Veltranoのサウンドドライバと音源のモデルで鳴らします"));
   mutes->addWidget(ChkModel);
+  CmbGame = Placed(mutes, new QComboBox(page_), "CmbGame");
+  for (const char* caption : kGameCaptions) CmbGame->addItem(QString::fromUtf8(caption));
+  CmbGame->setToolTip(QStringLiteral("モデルで鳴らし、長さと音符を求めるサウンドドライバのゲーム"));
+
+  NoteView = new veltrano::NoteView(page_);
+  NoteView->setObjectName(QStringLiteral("NoteView"));
+  auto* note = new QHBoxLayout;
+  LblNote = Placed(note, new QLabel(page_), "LblNote");
+  LblNote->setFont(FixedPitchFont(12));
+  note->addStretch();
+  BtnPlayFromNote =
+      Placed(note, new QPushButton(QStringLiteral("ここから再生"), page_), "BtnPlayFromNote");
+  BtnPlayFromNote->setEnabled(false);
 
   Scope = new Oscilloscope(page_);
   Scope->setObjectName(QStringLiteral("Scope"));
@@ -202,6 +229,8 @@ void PlayerWindow::CreateControls() {
   position->addWidget(LblLength);
   layout->addLayout(position);
   layout->addLayout(mutes);
+  layout->addWidget(NoteView);
+  layout->addLayout(note);
   layout->addWidget(Scope, 1);
   layout->addLayout(CreateBuildControls());
   layout->addWidget(LblStatus);
@@ -262,6 +291,11 @@ bool PlayerWindow::Play(const Bytes& image, int song) {
   // An image without driver code sounds only through the model; one with the game's driver
   // plays through the emulator until the user switches.
   ChkModel->setChecked(!NsfHasDriverCode(image));
+  {
+    // A new image is the image's own game's until the user says otherwise.
+    const QSignalBlocker blocker(CmbGame);
+    CmbGame->setCurrentIndex(static_cast<int>(GameToPlay(image, std::nullopt)));
+  }
   if (!Reload(image, song, 0, true)) return false;
   loaded_ = image;
   hearingBuild_ = false;
@@ -278,7 +312,7 @@ bool PlayerWindow::Reload(const Bytes& image, int song, int startMs, bool play) 
   }
   bool started = false;
   RunHandler(this, messages_, [&] {
-    source_->Play(image, song, startMs, ChkModel->isChecked());
+    source_->Play(image, song, startMs, ChkModel->isChecked(), ChosenGame());
     started = true;
   });
   if (!started) return false;
@@ -293,19 +327,42 @@ bool PlayerWindow::Reload(const Bytes& image, int song, int startMs, bool play) 
     SpinSong->setRange(1, source_->SongCount());
     SpinSong->setValue(source_->Song());
   }
-  ShowSongLength(image, source_->Song());
+  ShowSong(image, source_->Song());
   if (play) return StartOutput();
   Stop();
   return true;
 }
 
-void PlayerWindow::ShowSongLength(const Bytes& image, int song) {
+Game PlayerWindow::ChosenGame() const { return static_cast<Game>(CmbGame->currentIndex()); }
+
+void PlayerWindow::ShowSong(const Bytes& image, int song) {
   SongLength length;
   try {
-    length = MeasureSound(image, GameToPlay(image, std::nullopt), song - 1);
+    length = MeasureSound(image, ChosenGame(), song - 1);
   } catch (const Exception&) {
     length = {};
   }
+  ShowSongLength(length);
+  ShowNotes(image, song, length);
+}
+
+void PlayerWindow::ShowNotes(const Bytes& image, int song, const SongLength& length) {
+  if (image == notesImage_ && song == notesSong_ && ChosenGame() == notesGame_) return;
+  notesImage_ = image;
+  notesSong_ = song;
+  notesGame_ = ChosenGame();
+  SongNotesOutcome notes = ListImageSongNotes(image, song, notesGame_);
+  notesTrack_ = notes.track;
+  if (notes.outcome.Refused()) {
+    NoteView->ShowMessage(QString::fromStdString(notes.outcome.refusal.OneLine()));
+    return;
+  }
+  // The loop's line stands where its first note is heard, at the start of that note's bar.
+  const int loopFrame = length.kind == SongLength::Kind::Loops ? length.intro + 1 : -1;
+  NoteView->SetNotes(std::move(notes.song.notes), std::move(notes.lines), loopFrame);
+}
+
+void PlayerWindow::ShowSongLength(const SongLength& length) {
   int reach = kSliderSeconds;
   switch (length.kind) {
     case SongLength::Kind::Loops:
@@ -349,7 +406,9 @@ void PlayerWindow::SpinSongChanged(int song) {
     source_->ChangeSong(song);
     changed = true;
   });
-  if (changed) StartOutput();
+  if (!changed) return;
+  ShowSong(HeardImage(), song);
+  StartOutput();
 }
 
 void PlayerWindow::BtnPlayClick() {
@@ -386,6 +445,7 @@ void PlayerWindow::TimerTick() {
     LblStatus->show();
   }
   ShowPosition(source_->PlayedMilliseconds());
+  NoteView->SetPosition(source_->HeardDriverFrame());
   Scope->SetSamples(source_->ScopeSamples());
   // A song that came to its end stops without the button.
   ShowPlayState();
@@ -462,6 +522,45 @@ void PlayerWindow::BuildRoundDone(const ListFileBuild& round) {
 void PlayerWindow::ChkModelClick() {
   if (!source_->HasImage()) return;
   Reload(HeardImage(), SongOf(HeardImage()), source_->PlayedMilliseconds(), IsPlaying());
+}
+
+void PlayerWindow::CmbGameChanged() {
+  if (!source_->HasImage()) return;
+  // The emulator runs the image's own driver: only what the model measures changes.
+  if (!ChkModel->isChecked()) {
+    ShowSong(HeardImage(), source_->Song());
+    return;
+  }
+  Reload(HeardImage(), SongOf(HeardImage()), source_->PlayedMilliseconds(), IsPlaying());
+}
+
+void PlayerWindow::NoteSelectionChanged() {
+  const int chosen = NoteView->Selected();
+  BtnPlayFromNote->setEnabled(chosen >= 0);
+  if (chosen < 0) {
+    LblNote->clear();
+    return;
+  }
+  const SongNote& note = NoteView->Notes()[static_cast<size_t>(chosen)];
+  QStringList parts;
+  if (notesTrack_ >= 0) parts << QStringLiteral("トラック ") + ToQt(TrackIndexText(notesTrack_));
+  if (const int line = NoteView->LineOf(chosen); line > 0)
+    parts << QStringLiteral("%1行目").arg(line);
+  parts << QStringLiteral("%1 %2  %3から")
+               .arg(QString::fromUtf8(kChannelCaptions[static_cast<size_t>(note.channel)]),
+                    ToQt(PitchName(note.channel, note.key)), SecondsText(note.frame));
+  LblNote->setText(parts.join(QStringLiteral("  ")));
+}
+
+void PlayerWindow::BtnPlayFromNoteClick() {
+  const int chosen = NoteView->Selected();
+  if (chosen < 0 || !source_->HasImage()) return;
+  const int frame = NoteView->Notes()[static_cast<size_t>(chosen)].frame;
+  RunHandler(this, messages_, [&] { source_->SeekToDriverFrame(frame); });
+  source_->Resume();
+  // What the sink holds is of the old time.
+  StartOutput();
+  TimerTick();
 }
 
 void PlayerWindow::BtnABClick() {

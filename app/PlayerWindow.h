@@ -1,18 +1,21 @@
 #pragma once
 // The player window: one song of the NSF in memory at a time, with its number, its position
 // (time and slider), a button that plays or pauses it, a mute button per voice and an
-// oscilloscope. With 自動ビルド it follows a list file: each save of a file the build reads
-// rebuilds the image in memory and plays the song again, errors listed at their lines; A/B
-// switches between the NSF as loaded and that build at the same song and time.
-// Not modal: the main window stays usable while it plays; Escape closes it.
+// oscilloscope, and the song's notes lane by lane, from any of which it plays. The model
+// plays (and measures) as the driver of the game chosen. With 自動ビルド it follows a list file:
+// each save of a file the build reads rebuilds the image in memory and plays the song again, errors
+// listed at their lines; A/B switches between the NSF as loaded and that build at the same song and
+// time. Not modal: the main window stays usable while it plays; Escape closes it.
 
 #include <QWidget>
 #include <array>
 #include <string>
 
+#include "model/DriverModel.h"
 #include "sound/RockmanNsfConst.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -28,10 +31,12 @@ class BuildWatch;
 class EditorStarter;
 class FileDialogs;
 class MessageBoxes;
+class NoteView;
 class Oscilloscope;
 class PlayerSampleSource;
 class SoundOutput;
 struct ListFileBuild;
+struct SongLength;
 
 class PlayerWindow : public QWidget {
  public:
@@ -68,6 +73,13 @@ class PlayerWindow : public QWidget {
   void EditEditorCommandFinished();
   // Plays through the driver model (or the emulator again) at the same song and time.
   void ChkModelClick();
+  // Another game's driver: the model plays on at the same song and time, and the length
+  // and the notes are measured anew.
+  void CmbGameChanged();
+  // The note picked in the note view: its track, line and pitch below it.
+  void NoteSelectionChanged();
+  // Plays the song from where the picked note is first heard.
+  void BtnPlayFromNoteClick();
   // What a round of the build did: the image it made plays, its errors are listed.
   void BuildRoundDone(const ListFileBuild& round);
 
@@ -90,8 +102,12 @@ class PlayerWindow : public QWidget {
   void ShowPlayState();
   void ShowPosition(int milliseconds);
   void ShowHeard();
-  // The song's length and loop point as the driver model finds them, and the slider's reach.
-  void ShowSongLength(const Bytes& image, int song);
+  // The song's length and loop point as the driver model finds them, the slider's reach and
+  // the notes.
+  void ShowSong(const Bytes& image, int song);
+  void ShowSongLength(const SongLength& length);
+  void ShowNotes(const Bytes& image, int song, const SongLength& length);
+  Game ChosenGame() const;
   // Plays song of image from startMs on; paused there when `play` is false.
   bool Reload(const Bytes& image, int song, int startMs, bool play);
   int SongOf(const Bytes& image) const;
@@ -110,6 +126,11 @@ class PlayerWindow : public QWidget {
   Bytes build_;
   bool hearingBuild_ = false;
   bool buildUnsaved_ = false;
+  // What the note view shows the notes of: the same again keeps the user's choice.
+  Bytes notesImage_;
+  int notesSong_ = 0;
+  Game notesGame_ = Game::Rockman3;
+  int notesTrack_ = -1;
 
   // The controls, laid out; the window scrolls it on a small screen.
   QWidget* page_ = nullptr;
@@ -124,6 +145,10 @@ class PlayerWindow : public QWidget {
   std::array<QCheckBox*, 5> muteButtons_{};
   Oscilloscope* Scope = nullptr;
   QCheckBox* ChkModel = nullptr;
+  QComboBox* CmbGame = nullptr;
+  veltrano::NoteView* NoteView = nullptr;
+  QLabel* LblNote = nullptr;
+  QPushButton* BtnPlayFromNote = nullptr;
   QCheckBox* ChkAutoBuild = nullptr;
   QLineEdit* EditListFile = nullptr;
   QPushButton* BtnChooseList = nullptr;

@@ -12,7 +12,7 @@ void Tracks(const Args& args, std::ostream& out) {
   const std::vector<ListedTrack> tracks = ListedTracks();
   out << "tracks: " << tracks.size() << "\n";
   for (const ListedTrack& track : tracks)
-    out << Hex2(track.index) << "(" << track.index << ") $" << Hex4(track.address) << " "
+    out << TrackIndexText(track.index) << " $" << Hex4(track.address) << " "
         << InfoOf(ListedTrackKind(track.index)).cliWord << "\n";
 }
 

@@ -324,26 +324,37 @@ TraceOutcome TraceSong(const std::string& path, int song, int lastFrame, GameCho
 
 namespace {
 
-// The song's notes, refused as TraceSong refuses.
-SongNotesOutcome NotesOf(const std::string& path, int song, int passes, GameChoice game) {
-  SongNotesOutcome notes{OpenNsf(path), {}, {}};
-  if (notes.outcome.Refused()) return notes;
-  const int songs = SongCountOf(LoadedImage());
+// The song's notes in image, refused as TraceSong refuses.
+SongNotesOutcome NotesOfImage(ConstByteSpan image, int song, int passes, GameChoice game) {
+  const int songs = SongCountOf(image);
   if (song < 1 || song > songs) return {Refused(SongOutOfRangeMessage(songs)), {}, {}};
+  SongNotesOutcome notes;
   try {
-    notes.song = CollectSongNotes(LoadedImage(), GameToPlay(LoadedImage(), game), song - 1, passes);
+    notes.song = CollectSongNotes(image, GameToPlay(image, game), song - 1, passes);
   } catch (const Exception& error) {
     return {Refused(error.message()), {}, {}};
   }
   return notes;
 }
 
-// The decoded text of the track the driver plays as sound `sound`; none when it cannot be
-// decoded (the notes still stand without their lines).
-DecodedTrack TrackTextOf(int sound) {
-  const Bytes& image = LoadedImage();
+SongNotesOutcome NotesOf(const std::string& path, int song, int passes, GameChoice game) {
+  const Outcome opened = OpenNsf(path);
+  if (opened.Refused()) return {opened, {}, {}};
+  SongNotesOutcome notes = NotesOfImage(LoadedImage(), song, passes, game);
+  if (!notes.outcome.Refused()) notes.outcome = opened;
+  return notes;
+}
+
+// The track the driver plays as sound `sound`: the table's entries repeat past its count.
+int TrackOfSound(ConstByteSpan image, int sound) {
   const int count = ReadTrackCount(image);
-  const int address = count == 0 ? 0 : ReadTrackAddress(image, sound % count);
+  return count == 0 ? -1 : sound % count;
+}
+
+// The decoded text of that track; none when it cannot be decoded (the notes still stand
+// without their lines).
+DecodedTrack TrackTextOf(ConstByteSpan image, int track) {
+  const int address = track < 0 ? 0 : ReadTrackAddress(image, track);
   if (address == 0) return {};
   try {
     return DecodeTrackLines(address - kSoundBase, SoundData(image));
@@ -352,14 +363,24 @@ DecodedTrack TrackTextOf(int sound) {
   }
 }
 
+void AddLines(ConstByteSpan image, int song, SongNotesOutcome& notes) {
+  notes.track = TrackOfSound(image, song - 1);
+  const DecodedTrack text = TrackTextOf(image, notes.track);
+  for (const SongNote& note : notes.song.notes)
+    notes.lines.push_back(LineOfAddress(text, note.address));
+}
+
 }  // namespace
 
 SongNotesOutcome ListSongNotes(const std::string& path, int song, GameChoice game) {
   SongNotesOutcome notes = NotesOf(path, song, 1, game);
-  if (notes.outcome.Refused()) return notes;
-  const DecodedTrack text = TrackTextOf(song - 1);
-  for (const SongNote& note : notes.song.notes)
-    notes.lines.push_back(LineOfAddress(text, note.address));
+  if (!notes.outcome.Refused()) AddLines(LoadedImage(), song, notes);
+  return notes;
+}
+
+SongNotesOutcome ListImageSongNotes(ConstByteSpan image, int song, GameChoice game) {
+  SongNotesOutcome notes = NotesOfImage(image, song, 1, game);
+  if (!notes.outcome.Refused()) AddLines(image, song, notes);
   return notes;
 }
 

@@ -126,8 +126,12 @@ struct SongNotesOutcome {
   Outcome outcome;
   SongNotes song;
   std::vector<int> lines;  // one per note
+  int track = -1;          // the listed track whose text the lines count in; -1 for none
 };
 SongNotesOutcome ListSongNotes(const std::string& path, int song, GameChoice game);
+// The same for an image held in memory (the player's), refused only for the song number and
+// for a track the driver cannot run.
+SongNotesOutcome ListImageSongNotes(ConstByteSpan image, int song, GameChoice game);
 // The most passes of a loop a MIDI file unrolls.
 inline constexpr int kMaxMidiPasses = 16;
 // Song `song` as a Standard MIDI File (SongMidiBytes), its loop unrolled `passes` times

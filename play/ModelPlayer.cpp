@@ -37,6 +37,7 @@ void ModelPlayer::Restart() {
   pendingNext_ = 0;
   halfCycles_ = 0;
   framesPlayed_ = 0;
+  driverCalls_ = 0;
   const DriverFrame started = driver_->Start(song_ - 1);
   for (const RegisterWrite& write : started.writes) apu_->Write(write.address, write.value);
 }
@@ -56,6 +57,7 @@ void ModelPlayer::PlayFrame() {
   pendingNext_ = 0;
   apu_->Run(cycles, pending_);
   const DriverFrame frame = driver_->Play();
+  ++driverCalls_;
   for (const RegisterWrite& write : frame.writes) apu_->Write(write.address, write.value);
 }
 
@@ -100,6 +102,26 @@ void ModelPlayer::SeekTo(int milliseconds) {
   if (!Started()) return;
   if (OutputFramesOf(milliseconds) < framesPlayed_) Restart();
   Skip(static_cast<int>((OutputFramesOf(milliseconds) - framesPlayed_) * 1000 / kSampleRate));
+}
+
+void ModelPlayer::SeekToDriverFrame(int frame) {
+  assert(frame >= 0);
+  if (!Started()) return;
+  // Once a later call's writes are made, the frame's start lies behind.
+  if (driverCalls_ > frame) Restart();
+  // A time in milliseconds falls inside a frame: the samples to skip are counted here
+  // instead, up to the last one before the frame's writes.
+  for (;;) {
+    framesPlayed_ += static_cast<std::int64_t>(pending_.size() - pendingNext_);
+    pendingNext_ = pending_.size();
+    if (driverCalls_ >= frame) return;
+    PlayFrame();
+  }
+}
+
+int ModelPlayer::HeardDriverFrame() const {
+  const bool beforeLastWrites = pendingNext_ < pending_.size();
+  return beforeLastWrites ? driverCalls_ - 1 : driverCalls_;
 }
 
 int ModelPlayer::PlayedMilliseconds() const {

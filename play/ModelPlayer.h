@@ -36,6 +36,9 @@ class ModelPlayer : public SongPlayer {
   void Skip(int milliseconds) override;
   void SeekTo(int milliseconds) override;
   int PlayedMilliseconds() const override;
+  // Exact to the sample: the frames before are run without output, whole.
+  void SeekToDriverFrame(int frame) override;
+  int HeardDriverFrame() const override;
   void SetFade(int startMs, int lengthMs) override;
 
  private:
@@ -55,6 +58,9 @@ class ModelPlayer : public SongPlayer {
   // CPU half-cycles owed to the next frame: an NTSC frame is 29780.5 cycles.
   std::int64_t halfCycles_ = 0;
   std::int64_t framesPlayed_ = 0;
+  // The driver's per-frame calls made so far; the pending samples come before the last's
+  // writes.
+  int driverCalls_ = 0;
   std::int64_t fadeStartFrame_ = -1;
   std::int64_t fadeFrames_ = 0;
 };

@@ -23,9 +23,32 @@ std::int64_t FramesOf(int milliseconds) {
   return static_cast<std::int64_t>(milliseconds) * kSampleRate / 1000;
 }
 
+// The master clock ticks 12 times a CPU cycle; an NTSC frame is 262 lines of 341 PPU dots
+// (4 master clocks each), two clocks fewer.
+constexpr double kMasterClocksPerCycle = 12;
+constexpr double kNtscCpuHz = 1789772.72727;
+constexpr double kNtscFrameClocks = 262 * 341 * 4 - 2;
+constexpr double kPalCpuHz = 1662607.125;
+constexpr double kPalFrameClocks = 33247 * kMasterClocksPerCycle;
+constexpr int kNtscStandardTick = 16666;
+constexpr int kPalStandardTick = 20000;
+
 }  // namespace
 
-NsfPlayer::NsfPlayer(ConstByteSpan image) : songCount_(SongCountOf(image)) {
+double PlayCallSeconds(ConstByteSpan image) {
+  const size_t region = static_cast<size_t>(kNsfRegion.offset);
+  const bool palOnly = image.size() > region && (image[region] & 0x03) == 1;
+  const double cpuHz = palOnly ? kPalCpuHz : kNtscCpuHz;
+  const int standard = palOnly ? kPalStandardTick : kNtscStandardTick;
+  const int tick = NsfWord(image, palOnly ? kNsfPalTick : kNsfNtscTick);
+  double clocks = palOnly ? kPalFrameClocks : kNtscFrameClocks;
+  if (tick != 0 && tick != standard)
+    clocks = std::floor(tick * cpuHz * kMasterClocksPerCycle / 1e6);
+  return clocks / kMasterClocksPerCycle / cpuHz;
+}
+
+NsfPlayer::NsfPlayer(ConstByteSpan image)
+    : songCount_(SongCountOf(image)), samplesPerPlayCall_(PlayCallSeconds(image) * kSampleRate) {
   if (image.size() > static_cast<size_t>(LONG_MAX)) throw Exception(kMsgCannotPlay);
   ThrowIfFailed(gme_open_data(image.data(), static_cast<long>(image.size()), &emu_, kSampleRate));
   // A song that starts with rests must start with them, and one that goes quiet for a
@@ -90,6 +113,18 @@ void NsfPlayer::SeekToFrame(std::int64_t frame) {
   if (target > INT_MAX) throw Exception(kMsgCannotPlay);
   ThrowIfFailed(gme_seek_samples(emu_, static_cast<int>(target)));
   framesPlayed_ = frame;
+}
+
+void NsfPlayer::SeekToDriverFrame(int frame) {
+  assert(frame >= 0);
+  if (!Started()) return;
+  // The first sample at or after the call: none of the frame before is heard.
+  SeekToFrame(static_cast<std::int64_t>(std::ceil(frame * samplesPerPlayCall_ - 1e-6)));
+}
+
+int NsfPlayer::HeardDriverFrame() const {
+  return static_cast<int>(
+      std::floor((static_cast<double>(framesPlayed_) + 1e-6) / samplesPerPlayCall_));
 }
 
 int NsfPlayer::PlayedMilliseconds() const {

@@ -28,6 +28,11 @@ inline constexpr int kAllVoicesMask = (1 << kVoiceCount) - 1;
 inline constexpr const char* kVoiceFileNames[kVoiceCount] = {"square1", "square2", "triangle",
                                                              "noise", "dpcm"};
 
+// The time between two calls of an NSF's play routine as the emulator times them: the NES's
+// own frame for the header's standard rate (NTSC 16666 us, PAL 20000 us, or 0), else the
+// header's microseconds in whole master clocks of the region's chip.
+double PlayCallSeconds(ConstByteSpan image);
+
 class NsfPlayer : public SongPlayer {
  public:
   // Keeps its own copy of the image, so later edits of the caller's bytes are not heard
@@ -57,6 +62,9 @@ class NsfPlayer : public SongPlayer {
   void SeekTo(int milliseconds) override;
   // The song's position: time rendered or skipped since Start.
   int PlayedMilliseconds() const override;
+  // The emulator calls the play routine at the header's rate (see PlayCallSeconds).
+  void SeekToDriverFrame(int frame) override;
+  int HeardDriverFrame() const override;
   // The output fades linearly to silence from startMs over lengthMs, then stays silent.
   void SetFade(int startMs, int lengthMs) override;
 
@@ -69,6 +77,7 @@ class NsfPlayer : public SongPlayer {
   int song_ = 0;
   int mutedVoices_ = 0;
   std::int64_t framesPlayed_ = 0;
+  double samplesPerPlayCall_ = 0;
   std::int64_t fadeStartFrame_ = -1;
   std::int64_t fadeFrames_ = 0;
 };

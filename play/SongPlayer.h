@@ -33,6 +33,12 @@ class SongPlayer {
   virtual void SeekTo(int milliseconds) = 0;
   // Time rendered or skipped since Start.
   virtual int PlayedMilliseconds() const = 0;
+  // Goes to where the driver's call `frame` (0: the init call that starts the song) makes
+  // its writes, back or forth: the next sample is the first that hears them. A note is
+  // heard from the frame it is set up for, so this plays from the note's very start.
+  virtual void SeekToDriverFrame(int frame) = 0;
+  // The driver call whose writes the next sample hears; 0 before the first per-frame call.
+  virtual int HeardDriverFrame() const = 0;
   // The output fades linearly to silence from startMs over lengthMs, then stays silent.
   virtual void SetFade(int startMs, int lengthMs) = 0;
 };

@@ -18,5 +18,9 @@ std::string HexMin(std::uint32_t value, int digits);
 void AppendHex(std::string& text, std::uint32_t value, int digits);
 inline std::string Hex2(int value) { return HexMin(static_cast<std::uint32_t>(value), 2); }
 inline std::string Hex4(int value) { return HexMin(static_cast<std::uint32_t>(value), 4); }
+// A track number as the track list shows it: "0A(10)".
+inline std::string TrackIndexText(int index) {
+  return Hex2(index) + "(" + std::to_string(index) + ")";
+}
 
 }  // namespace veltrano

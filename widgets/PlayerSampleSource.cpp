@@ -25,10 +25,11 @@ PlayerSampleSource::PlayerSampleSource(QObject* parent)
 
 PlayerSampleSource::~PlayerSampleSource() = default;
 
-void PlayerSampleSource::Play(ConstByteSpan image, int song, int startMs, bool model) {
+void PlayerSampleSource::Play(ConstByteSpan image, int song, int startMs, bool model,
+                              GameChoice game) {
   std::unique_ptr<SongPlayer> player;
   if (model)
-    player = std::make_unique<ModelPlayer>(image, GameToPlay(image, std::nullopt));
+    player = std::make_unique<ModelPlayer>(image, GameToPlay(image, game));
   else
     player = std::make_unique<NsfPlayer>(image);
   player->Start(song);
@@ -62,6 +63,11 @@ void PlayerSampleSource::SeekTo(int milliseconds) {
   if (player_) player_->SeekTo(std::max(milliseconds, 0));
 }
 
+void PlayerSampleSource::SeekToDriverFrame(int frame) {
+  std::lock_guard lock(mutex_);
+  if (player_) player_->SeekToDriverFrame(std::max(frame, 0));
+}
+
 std::string PlayerSampleSource::TakeFailure() {
   std::lock_guard lock(mutex_);
   return std::exchange(failure_, {});
@@ -90,6 +96,11 @@ int PlayerSampleSource::SongCount() const {
 int PlayerSampleSource::PlayedMilliseconds() const {
   std::lock_guard lock(mutex_);
   return player_ ? player_->PlayedMilliseconds() : 0;
+}
+
+int PlayerSampleSource::HeardDriverFrame() const {
+  std::lock_guard lock(mutex_);
+  return player_ ? player_->HeardDriverFrame() : 0;
 }
 
 void PlayerSampleSource::MuteVoices(int mask) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/DriverModel.h"
 #include "sound/RockmanNsfConst.h"
 
 namespace veltrano {
@@ -27,9 +28,11 @@ class PlayerSampleSource : public QIODevice {
 
   // A new player on a copy of the image, at `song` from startMs on, keeping the voices
   // muted so far: the emulator running the image's driver code, or with `model` the driver
-  // model through the sound chip synthesizer. Throws Exception when the image cannot be
-  // played or the song is out of range; what played before then goes on.
-  void Play(ConstByteSpan image, int song, int startMs = 0, bool model = false);
+  // model of game's driver (none: the image's own, GameToPlay) through the sound chip
+  // synthesizer. Throws Exception when the image cannot be played or the song is out of
+  // range; what played before then goes on.
+  void Play(ConstByteSpan image, int song, int startMs = 0, bool model = false,
+            GameChoice game = std::nullopt);
   // Another song of the image playing now (or last played), from its start. Throws like
   // Play.
   void ChangeSong(int song);
@@ -38,6 +41,8 @@ class PlayerSampleSource : public QIODevice {
   void Resume();
   // The song playing (or paused) at `milliseconds` from its start.
   void SeekTo(int milliseconds);
+  // The same from where the driver's call `frame` makes its writes (see SongPlayer).
+  void SeekToDriverFrame(int frame);
 
   bool Playing() const;
   bool HasImage() const;
@@ -48,6 +53,8 @@ class PlayerSampleSource : public QIODevice {
   int Song() const;
   int SongCount() const;
   int PlayedMilliseconds() const;
+  // The driver call the next sample hears; 0 without a song.
+  int HeardDriverFrame() const;
   void MuteVoices(int mask);
   int MutedVoices() const;
   // The last kScopeFrames frames pulled, left and right mixed, oldest first.

@@ -1,6 +1,7 @@
 // The player window driven through its real handlers; only the sound device is a fake
 // that records what the window asks of it, and the test pulls the samples itself.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,9 +15,11 @@
 #include "disk/TextFile.h"
 #include "disk/WholeFile.h"
 #include "files/Operations.h"
+#include "generators/DriverSong.h"
 #include "model/SongLength.h"
 #include "play/NsfPlayer.h"
 #include "play/PlayMessages.h"
+#include "sound/NsfHeader.h"
 #include "sound/Numbers.h"
 #include "sound/TrackTable.h"
 #include "support/GuiTest.h"
@@ -24,6 +27,7 @@
 #include "support/ToneNsf.h"
 #include "support/Wave.h"
 #include "widgets/EditorStarter.h"
+#include "widgets/NoteView.h"
 #include "widgets/Oscilloscope.h"
 #include "widgets/PlayerSampleSource.h"
 #include "widgets/SoundOutput.h"
@@ -99,6 +103,35 @@ double PulledPitch(QIODevice& source) {
   Pull(source, 100);
   return test::CrossingHz(Left(Pull(source, 300)), kSampleRate);
 }
+
+// A driver song of the model's tests as an NSF of one song.
+Bytes OneSong(const std::array<test::Stream, 4>& streams) {
+  Bytes image = test::DriverSongImage(streams, {0x1F, 0x00, 0xF0, 0x00, 0x00, 0x00, 0x00, 0x00});
+  image[static_cast<size_t>(kNsfSongCount.offset)] = 1;
+  return image;
+}
+
+// Byte-code without driver code, at a tick a frame: SQ1 plays A4 (24 ticks) once, then C4
+// (12) in an endless loop; the triangle A3 and the noise its value 11 for 24 ticks. Notes are
+// read from frame 1 and heard a frame later: A4, A3 and N11 from frame 2, C4 from 26,
+// which is where the loop starts.
+Bytes LoopingNotes() {
+  const test::Stream square1{0x05,
+                             0x01,
+                             0x00,
+                             0x07,
+                             0x0C,
+                             0x09,
+                             0x03,
+                             0x8A,
+                             0x61,
+                             0x16,
+                             test::kSongStreams[0] >> 8,
+                             (test::kSongStreams[0] + 8) & 0xFF};
+  return OneSong({square1, {}, {0x09, 0x03, 0x8A, 0x17}, {0x07, 0x0F, 0x85, 0x17}});
+}
+constexpr int kLoopNote = 1;  // C4, in playing order channel by channel
+constexpr int kLoopFrame = 26;
 
 const Bytes& ThreeSongs() {
   static const Bytes image = test::ToneBySong({0xFD, 0x7E, 0x3F}).image();
@@ -472,6 +505,133 @@ class PlayerWindowTest : public QObject {
     QCOMPARE(ReadBinaryFile(folder.dir / "built.nsf", InputKind::Image), BuiltImage());
     QVERIFY(!window->isWindowModified());
     QVERIFY(messages->errors.isEmpty());
+  }
+
+  // One lane per channel, each note's bar from the frame it is heard in for its frames,
+  // higher notes higher; the loop's line where the looped part's first note starts.
+  void theNoteViewShowsTheNotesLaneByLane() {
+    QVERIFY(window->Play(LoopingNotes(), 1));
+    auto* view = window->findChild<NoteView*>("NoteView");
+    QVERIFY(view != nullptr);
+    QVERIFY(view->Message().isEmpty());
+    const struct {
+      int channel, frame, frames;
+      const char* pitch;
+    } want[] = {{0, 2, 24, "A4"}, {0, 26, 12, "C4"}, {2, 2, 24, "A3"}, {3, 2, 24, "N11"}};
+    QCOMPARE(view->Notes().size(), std::size(want));
+    for (int i = 0; i < static_cast<int>(std::size(want)); ++i) {
+      const SongNote& note = view->Notes()[static_cast<size_t>(i)];
+      QCOMPARE(note.channel, want[i].channel);
+      QCOMPARE(note.frame, want[i].frame);
+      QCOMPARE(Q(PitchName(note.channel, note.key)), QString::fromUtf8(want[i].pitch));
+      const QRect bar = view->NoteBar(i);
+      QCOMPARE(bar.left() - view->XOfFrame(0), want[i].frame * NoteView::kPixelsPerFrame);
+      QCOMPARE(bar.width(), want[i].frames * NoteView::kPixelsPerFrame - 1);
+      QVERIFY(view->LaneRect(want[i].channel).contains(bar));
+    }
+    QVERIFY(view->NoteBar(0).top() < view->NoteBar(kLoopNote).top());
+    QCOMPARE(view->LoopFrame(), kLoopFrame);
+    QCOMPARE(view->Notes()[kLoopNote].frame, view->LoopFrame());
+  }
+
+  // A click on a bar picks the note and names its track, line, voice, pitch and start; a
+  // click beside every bar leaves none picked, and nothing to play from.
+  void aClickOnANoteShowsItsTrackAndLine() {
+    test::TempDir dir;
+    SaveBytesAs(dir / "loop.nsf", LoopingNotes());
+    const SongNotesOutcome listed = ListSongNotes(dir / "loop.nsf", 1, std::nullopt);
+    const int line = listed.lines.at(kLoopNote);
+    QVERIFY(line > 0);
+    QVERIFY(window->Play(LoopingNotes(), 1));
+    auto* view = window->findChild<NoteView*>("NoteView");
+    auto* label = window->findChild<QLabel*>("LblNote");
+    auto* playFrom = window->findChild<QPushButton*>("BtnPlayFromNote");
+    QVERIFY(!playFrom->isEnabled());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->NoteBar(kLoopNote).center());
+    QCOMPARE(view->Selected(), kLoopNote);
+    QVERIFY(playFrom->isEnabled());
+    QCOMPARE(label->text(), Q("トラック 00(0)  %1行目  矩形波1 C4  0:00.43から").arg(line));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      QPoint(view->XOfFrame(60), view->LaneRect(1).center().y()));
+    QCOMPARE(view->Selected(), -1);
+    QVERIFY(!playFrom->isEnabled());
+    QVERIFY(label->text().isEmpty());
+  }
+
+  // From a note the model plays from the very frame it is first heard in, later or earlier
+  // than where it was, paused or playing; a double click does the same. The emulator goes
+  // to the time of its play call of that number.
+  void playFromANoteStartsAtItsFrame() {
+    QVERIFY(window->Play(LoopingNotes(), 1));
+    auto* view = window->findChild<NoteView*>("NoteView");
+    auto* playFrom = window->findChild<QPushButton*>("BtnPlayFromNote");
+    Pull(window->Source(), 1500);
+    view->Select(kLoopNote);
+    playFrom->click();
+    QCOMPARE(window->Source().HeardDriverFrame(), kLoopFrame);
+    QVERIFY(window->IsPlaying());
+    window->Stop();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->NoteBar(0).center());
+    // Qt 6.4's test double click leaves the button down for later tests: let it go.
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, view->NoteBar(0).center());
+    QCOMPARE(view->Selected(), 0);
+    QCOMPARE(window->Source().HeardDriverFrame(), 2);
+    QVERIFY(window->IsPlaying());
+    QCOMPARE(output->source, static_cast<QIODevice*>(&window->Source()));
+    // The position line follows what is heard.
+    Pull(window->Source(), 200);
+    window->TimerTick();
+    QCOMPARE(view->Position(), window->Source().HeardDriverFrame());
+
+    window->findChild<QCheckBox*>("ChkModel")->click();  // to the emulator
+    view->Select(kLoopNote);
+    playFrom->click();
+    const double samples = std::ceil(kLoopFrame * PlayCallSeconds(LoopingNotes()) * kSampleRate);
+    QCOMPARE(window->Source().PlayedMilliseconds(), static_cast<int>(samples * 1000 / kSampleRate));
+    QCOMPARE(window->Source().HeardDriverFrame(), kLoopFrame);
+  }
+
+  // A song the driver cannot run shows why in the view, without a box to close.
+  void aSongTheDriverCannotRunShowsWhyInTheView() {
+    // SQ1 jumps outside the sound data.
+    QVERIFY(window->Play(OneSong({test::Stream{0x16, 0x70, 0x00}, {}, {}, {}}), 1));
+    auto* view = window->findChild<NoteView*>("NoteView");
+    QVERIFY(!view->Message().isEmpty());
+    QVERIFY(view->Notes().empty());
+    QVERIFY(messages->messages.isEmpty());
+  }
+
+  // The game box starts at the image's own game, told by its track count; choosing
+  // another plays the model on at the same song and time and collects the notes anew.
+  void theGameBoxFollowsTheImageAndReplaysTheModel() {
+    auto* games = window->findChild<QComboBox*>("CmbGame");
+    QCOMPARE(games->count(), 4);
+    QCOMPARE(games->itemText(1), Q("ロックマン4"));
+    const struct {
+      int tracks;
+      int game;  // index in the box
+    } cases[] = {{57, 0}, {71, 1}, {76, 2}, {102, 3}, {1, 0}, {70, 0}};
+    for (const auto& c : cases) {
+      Bytes image = LoopingNotes();
+      WriteTrackCount(image, c.tracks);
+      QVERIFY(window->Play(image, 1));
+      QCOMPARE(games->currentIndex(), c.game);
+      // A new image of the same count stays with it, whatever was chosen before.
+      games->setCurrentIndex((c.game + 1) % 4);
+    }
+    QVERIFY(window->Play(LoopingNotes(), 1));
+    auto* view = window->findChild<NoteView*>("NoteView");
+    Pull(window->Source(), 700);
+    const int atMs = window->Source().PlayedMilliseconds();
+    view->Select(kLoopNote);
+    const int starts = output->starts;
+    games->setCurrentIndex(3);
+    QCOMPARE(output->starts, starts + 1);
+    QVERIFY(window->IsPlaying());
+    QCOMPARE(window->Source().PlayedMilliseconds(), atMs);
+    QCOMPARE(view->Selected(), -1);
+    QCOMPARE(view->Notes().size(), size_t{4});
+    QVERIFY(window->findChild<QLabel*>("LblLength")->text().startsWith(Q("イントロ 0:00.42")));
   }
 
   void playTimeText_data() {

@@ -66,5 +66,39 @@ TEST(ModelPlayer, SilenceWhenAllMutedAndSeekingEitherWay) {
   EXPECT_EQ(test::ThrownBy([&] { player.Start(2); }).message, "曲番号は1から1までです");
 }
 
+// Playing from a frame starts at the very sample where that frame's writes land, as
+// playing from the start reaches it: a time in milliseconds would fall a little before or
+// after. Forth from the start, back from later and forth from inside a frame alike.
+TEST(ModelPlayer, SeekToADriverFrameStartsAtItsWrites) {
+  const Bytes image = test::HeldNotesForTheModel().image();
+  for (const int frame : {0, 1, 2, 37, 125}) {
+    SCOPED_TRACE(frame);
+    ModelPlayer played(image, Game::Rockman3);
+    played.Start(1);
+    std::int64_t samples = 0;
+    std::int16_t one[kOutputChannels];
+    for (; played.HeardDriverFrame() < frame; ++samples) played.Render(one);
+    for (const int before : {0, frame + 50, frame / 2}) {
+      SCOPED_TRACE(before);
+      ModelPlayer sought(image, Game::Rockman3);
+      sought.Start(1);
+      sought.SeekTo(static_cast<int>(before * 1000 / 60.0988));
+      sought.SeekToDriverFrame(frame);
+      EXPECT_EQ(sought.HeardDriverFrame(), frame);
+      EXPECT_EQ(sought.PlayedMilliseconds(), static_cast<int>(samples * 1000 / kSampleRate));
+      ModelPlayer same(image, Game::Rockman3);
+      same.Start(1);
+      same.SeekToDriverFrame(frame);
+      EXPECT_EQ(LeftOf(sought, 50), LeftOf(same, 50));
+    }
+    EXPECT_EQ(LeftOf(played, 50), [&] {
+      ModelPlayer sought(image, Game::Rockman3);
+      sought.Start(1);
+      sought.SeekToDriverFrame(frame);
+      return LeftOf(sought, 50);
+    }());
+  }
+}
+
 }  // namespace
 }  // namespace veltrano

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "play/NsfPlayer.h"
+#include "sound/NsfHeader.h"
 #include "support/Thrown.h"
 #include "support/ToneNsf.h"
 #include "support/Wave.h"
@@ -174,6 +176,49 @@ TEST(NsfPlayer, FadeGoesLinearlyToSilenceAndStaysThere) {
   EXPECT_GT(full, 1000);
   EXPECT_NEAR(rmsAt(480, 520), full / 2, full * 0.08);  // halfway through the fade
   EXPECT_EQ(rmsAt(700, 900), 0);
+}
+
+// The emulator's play calls: the NES's own frame for the standard rates, else the
+// header's microseconds in whole master clocks.
+TEST(NsfPlayer, PlayCallsComeAtTheHeadersRate) {
+  constexpr double kNtscHz = 1789772.72727;
+  constexpr double kPalHz = 1662607.125;
+  const struct {
+    const char* name;
+    int ntscTick, palTick, region;
+    double seconds;
+  } cases[] = {
+      {"NTSC standard", 16666, 0, 0, 357366 / 12.0 / kNtscHz},
+      {"no rate", 0, 0, 0, 357366 / 12.0 / kNtscHz},
+      {"NTSC 16639", 16639, 0, 0, std::floor(16639 * kNtscHz * 12 / 1e6) / 12 / kNtscHz},
+      {"PAL standard", 16666, 20000, 1, 33247 / kPalHz},
+      {"PAL 19997", 16666, 19997, 1, std::floor(19997 * kPalHz * 12 / 1e6) / 12 / kPalHz},
+      {"dual region keeps NTSC", 16639, 20000, 2,
+       std::floor(16639 * kNtscHz * 12 / 1e6) / 12 / kNtscHz},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes image = ToneBySong({0x7E}).image();
+    PutNsfWord(image, kNsfNtscTick, c.ntscTick);
+    PutNsfWord(image, kNsfPalTick, c.palTick);
+    image[static_cast<size_t>(kNsfRegion.offset)] = static_cast<std::uint8_t>(c.region);
+    EXPECT_NEAR(PlayCallSeconds(image), c.seconds, 1e-12);
+  }
+}
+
+// From a play call on, the tone that call sets is heard at once; the time is the call's.
+TEST(NsfPlayer, SeekToADriverFrameHearsThatCallsWrites) {
+  const Bytes image = test::ToneChangingAfter(0xFD, 0x3F, 90).image();
+  NsfPlayer player(image);
+  player.Start(1);
+  player.SeekToDriverFrame(90);
+  EXPECT_EQ(player.HeardDriverFrame(), 90);
+  const double seconds = 90 * PlayCallSeconds(image);
+  EXPECT_EQ(player.PlayedMilliseconds(),
+            static_cast<int>(std::ceil(seconds * kSampleRate) * 1000 / kSampleRate));
+  EXPECT_NEAR(PitchOf(player), SquareHz(0x3F), SquareHz(0x3F) * 0.02);
+  player.SeekToDriverFrame(10);
+  EXPECT_EQ(player.HeardDriverFrame(), 10);
 }
 
 }  // namespace

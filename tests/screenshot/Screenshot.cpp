@@ -1,6 +1,7 @@
 // Renders the three windows, a message box and a file dialog to PNG pictures on Qt's
 // offscreen platform, with a small generated NSF loaded and exported, so that anyone can
-// look at them without a display. Usage: veltrano-screenshot FOLDER
+// look at them without a display; with an NSF, also the player window playing its song 1
+// (paused a little into it, a note picked). Usage: veltrano-screenshot FOLDER [PLAYER.nsf]
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -13,13 +14,17 @@
 #include <iostream>
 
 #include "app/MainForm.h"
+#include "app/PlayerWindow.h"
 #include "dialogs/WriteAllTracksForm.h"
 #include "dialogs/WriteToRom.h"
+#include "disk/WholeFile.h"
 #include "generators/TestNsf.h"
 #include "sound/Messages.h"
 #include "startup/Application.h"
 #include "support/GuiTest.h"
+#include "widgets/NoteView.h"
 #include "widgets/QtFileDialogs.h"
+#include "widgets/QtText.h"
 #include "widgets/ScreenFit.h"
 
 namespace veltrano {
@@ -47,7 +52,23 @@ test::TestNsf SampleNsf() {
   return nsf;
 }
 
-int Run(const QString& folder) {
+// The player as the user sees it after a click on a note of the first bars: paused there.
+bool SavePlayer(const QString& folder, const QString& nsfPath) {
+  test::ScriptedFileDialogs dialogs;
+  test::RecordedMessages messages;
+  test::FakeSoundOutput output;
+  test::RecordedEditor editor;
+  PlayerWindow player(output, messages, dialogs, editor);
+  if (!player.Play(ReadBinaryFile(ToPath(nsfPath), InputKind::Image), 1)) return false;
+  auto* notes = player.findChild<NoteView*>(QStringLiteral("NoteView"));
+  const int picked = std::min<int>(6, static_cast<int>(notes->Notes().size()) - 1);
+  notes->Select(picked);
+  player.BtnPlayFromNoteClick();
+  player.Stop();
+  return Save(player, folder, "player-window.png");
+}
+
+int Run(const QString& folder, const QString& playerNsf) {
   QDir().mkpath(folder);
   // A fixed place, so that the paths the pictures show are the same on every machine.
   const QString work = QDir::temp().filePath(QStringLiteral("veltrano-sample"));
@@ -86,7 +107,8 @@ int Run(const QString& folder) {
                      Save(*windows.form2, folder, "nsf-build.png") &&
                      Save(*windows.form3, folder, "rom-write.png") &&
                      Save(box, folder, "message-box.png") &&
-                     Save(fileDialog, folder, "file-dialog.png");
+                     Save(fileDialog, folder, "file-dialog.png") &&
+                     (playerNsf.isEmpty() || SavePlayer(folder, playerNsf));
   QDir(work).removeRecursively();
   return saved ? 0 : 1;
 }
@@ -102,9 +124,10 @@ int main(int argc, char** argv) {
   const QTemporaryDir settingsFolder;
   QSettings::setDefaultFormat(QSettings::IniFormat);
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
-  if (argc != 2) {
-    std::cerr << "usage: veltrano-screenshot FOLDER\n";
+  if (argc != 2 && argc != 3) {
+    std::cerr << "usage: veltrano-screenshot FOLDER [PLAYER.nsf]\n";
     return 2;
   }
-  return veltrano::Run(QString::fromLocal8Bit(argv[1]));
+  return veltrano::Run(QString::fromLocal8Bit(argv[1]),
+                       argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString());
 }
