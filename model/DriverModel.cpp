@@ -265,6 +265,16 @@ void StartMusic(DriverState& state, int address) {
   Write(state, kApuStatusRegister, 0x0F);
 }
 
+// The frame's record emptied for the call about to run; its vectors keep their room.
+void OpenFrame(DriverState& state) {
+  DriverFrame& out = state.out;
+  out.frame = state.frame;
+  out.writes.clear();
+  out.channels = {};
+  out.notes.clear();
+  out.effectPlaying = false;
+}
+
 void CloseFrame(DriverState& state) {
   for (int c = 0; c < kDriverChannels; ++c)
     state.out.channels[static_cast<size_t>(c)].position =
@@ -283,7 +293,7 @@ DriverModel::~DriverModel() = default;
 
 DriverFrame DriverModel::Start(int sound, int parameter) {
   DriverState& state = *state_;
-  state.out = DriverFrame{state.frame, {}, {}, {}};
+  OpenFrame(state);
   sound &= 0xFF;
   if (sound >= kDriverCommand) {
     DriverCommand(state, sound, parameter);
@@ -298,13 +308,15 @@ DriverFrame DriverModel::Start(int sound, int parameter) {
     }
   }
   CloseFrame(state);
-  return std::move(state.out);
+  return state.out;
 }
 
-DriverFrame DriverModel::Play() {
+DriverFrame DriverModel::Play() { return Advance(); }
+
+const DriverFrame& DriverModel::Advance() {
   DriverState& state = *state_;
   ++state.frame;
-  state.out = DriverFrame{state.frame, {}, {}, {}};
+  OpenFrame(state);
   RunEffectStream(state);
   state.accumulator += state.tempoFraction;
   state.ticks = (state.tempo + (state.accumulator > 0xFF ? 1 : 0)) & 0xFF;
@@ -317,12 +329,13 @@ DriverFrame DriverModel::Play() {
   state.effect.keyOffNow = false;
   StepFade(state.fade);
   CloseFrame(state);
-  return std::move(state.out);
+  return state.out;
 }
 
 std::vector<DriverFrame> RunSound(ConstByteSpan image, Game game, int sound, int lastFrame) {
   DriverModel model(image, game);
   std::vector<DriverFrame> frames;
+  frames.reserve(static_cast<size_t>(std::max(lastFrame, 0)) + 1);
   frames.push_back(model.Start(sound));
   for (int frame = 1; frame <= lastFrame; ++frame) frames.push_back(model.Play());
   return frames;

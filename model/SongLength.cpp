@@ -66,7 +66,7 @@ SongLength LengthOf(const std::array<ChannelWatch, kDriverChannels>& watches) {
 
 SongLength MeasureEffect(DriverModel& model, int maxFrames) {
   for (int f = 1; f <= maxFrames; ++f) {
-    const DriverFrame frame = model.Play();
+    const DriverFrame& frame = model.Advance();
     if (frame.effectPlaying) continue;
     SongLength length;
     length.kind = SongLength::Kind::Ends;
@@ -95,7 +95,7 @@ SongLength MeasureSound(ConstByteSpan image, Game game, int sound, int maxFrames
                        [](const ChannelWatch& watch) { return watch.Settled(); });
   };
   for (int f = 1; f <= maxFrames && !settled(); ++f) {
-    const DriverFrame frame = model.Play();
+    const DriverFrame& frame = model.Advance();
     for (int c = 0; c < kDriverChannels; ++c)
       Watch(watches[static_cast<size_t>(c)], frame.channels[static_cast<size_t>(c)], frame, c);
   }

@@ -101,7 +101,7 @@ SongNotes CollectSongNotes(ConstByteSpan image, Game game, int sound, int passes
   };
   int last = 0;
   for (int f = 1; f <= kMaxSongFrames && !allDone(); ++f) {
-    const DriverFrame frame = model.Play();
+    const DriverFrame& frame = model.Advance();
     for (int c = 0; c < kDriverChannels; ++c)
       Follow(channels[static_cast<size_t>(c)], frame, c, passes, song);
     last = f;
