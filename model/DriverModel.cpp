@@ -287,6 +287,8 @@ void CloseFrame(DriverState& state) {
 DriverModel::DriverModel(ConstByteSpan image, Game game) : state_(std::make_unique<DriverState>()) {
   state_->image.assign(image.begin(), image.end());
   state_->game = game;
+  if (image.size() > static_cast<size_t>(kModDefAddressOffset) + 1)
+    state_->definitionTable = ModDefTableAddress(image);
 }
 
 DriverModel::~DriverModel() = default;

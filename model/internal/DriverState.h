@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "model/DriverModel.h"
 
@@ -86,6 +87,9 @@ struct DriverState {
   Game game = Game::Rockman3;
   int frame = 0;
   DriverFrame out;
+  // The address of the definitions' table, read from the header once; none when the image
+  // is too short to hold it (a definition's read refuses then).
+  std::optional<int> definitionTable;
 
   int tempo = 0;  // integer ticks
   int tempoFraction = 0;
