@@ -293,6 +293,8 @@ DriverModel::DriverModel(ConstByteSpan image, Game game) : state_(std::make_uniq
 
 DriverModel::~DriverModel() = default;
 
+const DriverState& StateOf(const DriverModel& model) { return *model.state_; }
+
 DriverFrame DriverModel::Start(int sound, int parameter) {
   DriverState& state = *state_;
   OpenFrame(state);

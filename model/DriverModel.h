@@ -92,6 +92,8 @@ class DriverModel {
   // noise value keeps its note's value here).
 
  private:
+  friend const DriverState& StateOf(const DriverModel& model);
+
   std::unique_ptr<DriverState> state_;
 };
 
