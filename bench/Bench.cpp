@@ -3,7 +3,8 @@
 // each input family per doubling of its size; and the desktop application's start to its
 // first paint, its loading of the largest image, and the save-and-hear loop on that image
 // (from a save to the rebuilt image and to the first sound buffer), offscreen, against their
-// goals.
+// goals; and the driver model's speed against real time, on the busiest song of the largest
+// image.
 //
 //   veltrano-bench [--quick] [--repeat N] [--cli PATH] [--keep]
 //
@@ -32,6 +33,9 @@
 #include "generators/GameRom.h"
 #include "generators/TestNsf.h"
 #include "generators/TrackGenerator.h"
+#include "model/DriverModel.h"
+#include "model/SongLength.h"
+#include "sound/Errors.h"
 #include "sound/NsfHeader.h"
 #include "sound/Numbers.h"
 #include "sound/TrackTable.h"
@@ -45,6 +49,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kGrowthLimit = 2.2;
+// How many times faster than the game the driver model runs a song at least.
+constexpr double kModelSpeedGoal = 2000;
 
 struct Options {
   bool quick = false;
@@ -174,7 +180,8 @@ struct Row {
   std::string size;
   double time = 0;
   double floor = 0;
-  double cpu = -1;  // CPU time where it has a goal of its own
+  double cpu = -1;       // CPU time where it has a goal of its own
+  double realTime = -1;  // the real time of the driver's frames the row runs
 };
 
 struct Family {
@@ -343,7 +350,70 @@ class Bench {
     info.time = Best({options_.cli, "info", image}, options_.repeat);
     info.floor = 0.050;
     model.rows.push_back(info);
+    const Bytes bytes = test::ReadFileBytes(image);
+    const int song = BusiestSong(bytes);
+    // Ten minutes of frames, whole and in the process: the process's start is most of the
+    // whole time, so the model's own speed shows only in the second row.
+    const double realTime = SecondsOfFrames(kMaxSongFrames);
+    Row trace{"song " + std::to_string(song)};
+    trace.time =
+        Best({options_.cli, "trace", image, std::to_string(song), std::to_string(kMaxSongFrames)},
+             options_.repeat);
+    trace.floor = realTime / kModelSpeedGoal;
+    trace.realTime = realTime;
+    model.rows.push_back(trace);
+    Row inProcess{"model"};
+    inProcess.time = BestRun(bytes, song - 1);
+    inProcess.floor = realTime / kModelSpeedGoal;
+    inProcess.realTime = realTime;
+    model.rows.push_back(inProcess);
     families_.push_back(model);
+  }
+
+  // The song (music or effect: each track is a song of the NSF) that keeps the driver
+  // busiest: the most register writes and notes read in ten minutes of frames, first of
+  // equals; a song the model refuses is none. 1-based.
+  static int BusiestSong(const Bytes& image) {
+    const Game game = GameToPlay(image, std::nullopt);
+    int busiest = 0;
+    size_t most = 0;
+    for (int i = 0; i < ReadTrackCount(image); ++i) {
+      size_t made = 0;
+      try {
+        DriverModel model(image, game);
+        model.Start(i);
+        for (int frame = 1; frame <= kMaxSongFrames; ++frame) {
+          const DriverFrame& played = model.Advance();
+          made += played.writes.size() + played.notes.size();
+        }
+      } catch (const Exception&) {
+        continue;
+      }
+      if (made <= most) continue;
+      most = made;
+      busiest = i + 1;
+    }
+    if (busiest == 0) throw std::runtime_error("no song the model plays in the largest image");
+    return busiest;
+  }
+
+  // The best of `repeat` runs of the model alone over ten minutes of frames of `sound`, as
+  // trace runs it: every frame's register writes kept.
+  double BestRun(const Bytes& image, int sound) const {
+    const Game game = GameToPlay(image, std::nullopt);
+    double best = 1e30;
+    for (int i = 0; i < options_.repeat; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      DriverModel model(image, game);
+      RegisterWrites writes = model.Start(sound).writes;
+      for (int frame = 1; frame <= kMaxSongFrames; ++frame) {
+        const RegisterWrites& made = model.Advance().writes;
+        writes.insert(writes.end(), made.begin(), made.end());
+      }
+      const auto end = std::chrono::steady_clock::now();
+      best = std::min(best, std::chrono::duration<double>(end - start).count());
+    }
+    return best;
   }
 
   // Exported files of `folder`/out named by its list (the build's inputs).
@@ -451,6 +521,8 @@ class Bench {
                     row.size.c_str(), row.time * 1e3, row.floor * 1e3, row.time / row.floor,
                     growth);
         if (row.cpu >= 0) std::printf("%-52s %8s %10.1f\n", "", "cpu ms", row.cpu * 1e3);
+        if (row.realTime >= 0)
+          std::printf("%-52s %8s %10.0f\n", "", "x real", row.realTime / row.time);
       }
     }
     if (options_.quick)

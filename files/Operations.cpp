@@ -315,7 +315,7 @@ TraceOutcome TraceSong(const std::string& path, int song, int lastFrame, GameCho
   };
   try {
     keep(model.Start(song - 1));
-    for (int frame = 1; frame <= lastFrame; ++frame) keep(model.Play());
+    for (int frame = 1; frame <= lastFrame; ++frame) keep(model.Advance());
   } catch (const Exception& error) {
     trace.outcome = Refused(error.message());
   }

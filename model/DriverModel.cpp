@@ -269,6 +269,19 @@ void StartMusic(DriverState& state, int address) {
   Write(state, kApuStatusRegister, 0x0F);
 }
 
+// A fresh record each frame, so that no field can carry over from the last one; its lists
+// keep their room, which saves an allocation a frame.
+void OpenFrame(DriverState& state) {
+  RegisterWrites writes = std::move(state.out.writes);
+  std::vector<NoteRead> notes = std::move(state.out.notes);
+  writes.clear();
+  notes.clear();
+  state.out = DriverFrame{};
+  state.out.frame = state.frame;
+  state.out.writes = std::move(writes);
+  state.out.notes = std::move(notes);
+}
+
 void CloseFrame(DriverState& state) {
   for (int c = 0; c < kDriverChannels; ++c)
     state.out.channels[static_cast<size_t>(c)].position =
@@ -281,13 +294,17 @@ void CloseFrame(DriverState& state) {
 DriverModel::DriverModel(ConstByteSpan image, Game game) : state_(std::make_unique<DriverState>()) {
   state_->image.assign(image.begin(), image.end());
   state_->game = game;
+  if (image.size() > static_cast<size_t>(kModDefAddressOffset) + 1)
+    state_->definitionTable = ModDefTableAddress(image);
 }
 
 DriverModel::~DriverModel() = default;
 
+const DriverState& StateOf(const DriverModel& model) { return *model.state_; }
+
 DriverFrame DriverModel::Start(int sound, int parameter) {
   DriverState& state = *state_;
-  state.out = DriverFrame{state.frame, {}, {}, {}};
+  OpenFrame(state);
   sound &= 0xFF;
   if (sound >= kDriverCommand) {
     DriverCommand(state, sound, parameter);
@@ -302,13 +319,15 @@ DriverFrame DriverModel::Start(int sound, int parameter) {
     }
   }
   CloseFrame(state);
-  return std::move(state.out);
+  return state.out;
 }
 
-DriverFrame DriverModel::Play() {
+DriverFrame DriverModel::Play() { return Advance(); }
+
+const DriverFrame& DriverModel::Advance() {
   DriverState& state = *state_;
   ++state.frame;
-  state.out = DriverFrame{state.frame, {}, {}, {}};
+  OpenFrame(state);
   RunEffectStream(state);
   state.accumulator += state.tempoFraction;
   state.ticks = (state.tempo + (state.accumulator > 0xFF ? 1 : 0)) & 0xFF;
@@ -322,12 +341,13 @@ DriverFrame DriverModel::Play() {
   state.effect.keyOffNow = false;
   StepFade(state.fade);
   CloseFrame(state);
-  return std::move(state.out);
+  return state.out;
 }
 
 std::vector<DriverFrame> RunSound(ConstByteSpan image, Game game, int sound, int lastFrame) {
   DriverModel model(image, game);
   std::vector<DriverFrame> frames;
+  frames.reserve(static_cast<size_t>(std::max(lastFrame, 0)) + 1);
   frames.push_back(model.Start(sound));
   for (int frame = 1; frame <= lastFrame; ++frame) frames.push_back(model.Play());
   return frames;

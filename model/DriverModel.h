@@ -89,6 +89,10 @@ class DriverModel {
   DriverFrame Start(int sound, int parameter = 0);
   // One per-frame call: frame 1, 2, ...
   DriverFrame Play();
+  // Play without the copy: the model's own frame, valid until the next Start, Play or
+  // Advance. Its vectors keep their room from frame to frame, so a caller that looks at each
+  // frame once and keeps nothing of it allocates nothing per frame.
+  const DriverFrame& Advance();
 
   // Any byte read outside the sound data throws an Exception naming the address; so do an
   // opcode the driver has no handler for and a stream that loops without a note.
@@ -97,6 +101,8 @@ class DriverModel {
   // noise value keeps its note's value here).
 
  private:
+  friend const DriverState& StateOf(const DriverModel& model);
+
   std::unique_ptr<DriverState> state_;
 };
 

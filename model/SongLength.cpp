@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 
+#include "model/internal/DriverState.h"
+
 namespace veltrano {
 
 namespace {
@@ -64,16 +66,53 @@ SongLength LengthOf(const std::array<ChannelWatch, kDriverChannels>& watches) {
   return length;
 }
 
+// The driver is deterministic: once its memory after a call is what it was after an earlier
+// one, the calls from then on repeat the calls between the two, round and round, and what
+// has not happened in one round never will. The memory is remembered after frames 1, 2, 4,
+// 8, ..., so a round is seen within about three times the frames to its first repeat.
+class RepeatWatch {
+ public:
+  // Whether the memory after `frame` is the one remembered.
+  bool Repeats(const DriverModel& model, int frame) {
+    const DriverMemory& memory = StateOf(model);
+    // The effect's record changes most from frame to frame: looked at first, it tells most
+    // memories apart at once.
+    if (rememberedFrame_ != 0 && memory.effect == remembered_.effect && memory == remembered_)
+      return true;
+    if ((frame & (frame - 1)) == 0) {
+      remembered_ = memory;
+      rememberedFrame_ = frame;
+    }
+    return false;
+  }
+
+  // The frame after which the memory that repeats was remembered.
+  int RememberedFrame() const { return rememberedFrame_; }
+
+ private:
+  DriverMemory remembered_;
+  int rememberedFrame_ = 0;  // 0: nothing remembered yet
+};
+
 SongLength MeasureEffect(DriverModel& model, int maxFrames) {
+  RepeatWatch repeat;
   for (int f = 1; f <= maxFrames; ++f) {
-    const DriverFrame frame = model.Play();
-    if (frame.effectPlaying) continue;
-    SongLength length;
-    length.kind = SongLength::Kind::Ends;
-    length.end = f;
-    return length;
+    const DriverFrame& frame = model.Advance();
+    if (!frame.effectPlaying) {
+      SongLength length;
+      length.kind = SongLength::Kind::Ends;
+      length.end = f;
+      return length;
+    }
+    // A round in which the effect played throughout: it plays on for ever.
+    if (repeat.Repeats(model, f)) return {};
   }
   return {};
+}
+
+bool HasEvent(const DriverFrame& frame) {
+  return std::any_of(frame.channels.begin(), frame.channels.end(),
+                     [](const ChannelStatus& status) { return status.ended || status.jumpedBack; });
 }
 
 int Milliseconds(int frames) {
@@ -94,10 +133,15 @@ SongLength MeasureSound(ConstByteSpan image, Game game, int sound, int maxFrames
     return std::all_of(watches.begin(), watches.end(),
                        [](const ChannelWatch& watch) { return watch.Settled(); });
   };
+  RepeatWatch repeat;
+  int lastEvent = 0;  // the last frame in which a channel ended or jumped back
   for (int f = 1; f <= maxFrames && !settled(); ++f) {
-    const DriverFrame frame = model.Play();
+    const DriverFrame& frame = model.Advance();
     for (int c = 0; c < kDriverChannels; ++c)
       Watch(watches[static_cast<size_t>(c)], frame.channels[static_cast<size_t>(c)], frame, c);
+    if (HasEvent(frame)) lastEvent = f;
+    // A round without an end or a jump: no channel settles any more.
+    if (repeat.Repeats(model, f) && lastEvent <= repeat.RememberedFrame()) return {};
   }
   if (!settled()) return {};
   return LengthOf(watches);

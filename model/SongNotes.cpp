@@ -165,7 +165,7 @@ SongNotes CollectSongNotes(ConstByteSpan image, Game game, int sound, int passes
   int last = 0;
   FrameClock clock;
   for (int f = 1; f <= kMaxSongFrames && !allDone(); ++f) {
-    const DriverFrame frame = model.Play();
+    const DriverFrame& frame = model.Advance();
     // Frame 1 only reads: the clock starts with frame 2.
     clock = {clock.after, f == 1 ? 0 : clock.after + frame.ticks};
     std::optional<TempoMark> tempoSet;

@@ -1,9 +1,11 @@
 #pragma once
 // Everything the driver keeps between calls, as named records: the sounding part every
 // channel has (music and effect alike), the music channels, the effect, and the globals.
+// Each record compares equal to another that would make the driver do the same.
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "model/DriverModel.h"
 
@@ -31,6 +33,8 @@ struct Voice {
   bool firstFrame = false;   // the note's first frame: no bend step, no vibrato
   bool skipVibrato = false;  // given back by an effect: no vibrato in the next frame
   int triangleFrames = 0;    // an effect's triangle note: frames it still sounds
+
+  bool operator==(const Voice&) const = default;
 };
 
 // Flag bits of a music channel.
@@ -51,6 +55,8 @@ struct MusicChannel {
   int crispness = 0;
   int keyOff = 0;  // 8-bit timer
   std::array<int, 4> loops{};
+
+  bool operator==(const MusicChannel&) const = default;
 };
 
 struct Effect {
@@ -69,6 +75,8 @@ struct Effect {
   int newStepChannels = 0;  // channels whose step was read in this frame
   bool keyOffNow = false;   // the key-off counter ran out in this frame
   std::array<Voice, kDriverChannels> voices{};
+
+  bool operator==(const Effect&) const = default;
 };
 
 struct Fade {
@@ -77,16 +85,15 @@ struct Fade {
   bool in = false;
   int rate = 0;
   int level16 = 0;  // the level with a 4-bit fraction
+
+  bool operator==(const Fade&) const = default;
 };
 
 }  // namespace driver
 
-struct DriverState {
-  Bytes image;
-  Game game = Game::Rockman3;
-  int frame = 0;
-  DriverFrame out;
-
+// What the driver keeps in its memory: all that decides what its next calls do. Two equal
+// memories make every call after them do the same, but for the frame numbers.
+struct DriverMemory {
   int tempo = 0;  // integer ticks
   int tempoFraction = 0;
   int accumulator = 0;
@@ -101,6 +108,22 @@ struct DriverState {
   // The definition (number + 1) the envelope used last: an effect channel without one of
   // its own uses it.
   int lastDefinition = 0;
+
+  bool operator==(const DriverMemory&) const = default;
 };
+
+// The memory with what the model runs it on and the frame it is making.
+struct DriverState : DriverMemory {
+  Bytes image;
+  Game game = Game::Rockman3;
+  int frame = 0;
+  DriverFrame out;
+  // The address of the definitions' table, read from the header once; none when the image
+  // is too short to hold it (a definition's read refuses then).
+  std::optional<int> definitionTable;
+};
+
+// The state a model runs on, for the watches of its own layer.
+const DriverState& StateOf(const DriverModel& model);
 
 }  // namespace veltrano

@@ -7,8 +7,15 @@
 
 namespace veltrano::driver {
 
-// A byte of the sound data; an address outside it throws an Exception naming it.
-int ReadByte(const DriverState& state, int address);
+[[noreturn]] void ReadOutside(int address);
+
+// A byte of the sound data; an address outside it throws an Exception naming it. Inline:
+// the driver reads a few bytes per channel and frame.
+inline int ReadByte(const DriverState& state, int address) {
+  const long offset = FileOffsetOfAddress(address);
+  if (address < kSoundBase || offset >= static_cast<long>(state.image.size())) ReadOutside(address);
+  return state.image[static_cast<size_t>(offset)];
+}
 // A big-endian address at address.
 int ReadAddress(const DriverState& state, int address);
 std::array<int, 8> DefinitionBytes(const DriverState& state, int definition);

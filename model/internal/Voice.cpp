@@ -104,6 +104,10 @@ void WriteNoise(DriverState& state, int packed, const std::array<int, 8>& def) {
   Write(state, ChannelRegister(kNoiseChannel, 3), 0x08);
 }
 
+int DefinitionTable(const DriverState& state) {
+  return state.definitionTable ? *state.definitionTable : ModDefTableAddress(state.image);
+}
+
 int PeriodOf(const DriverState& state, const Voice& voice, int packed) {
   int period = (UnpackPeriod(packed & 0xFFFF) + Signed8(voice.offset)) & 0xFFFF;
   if (period == 0 && state.game == Game::Rockman6) period = 1;
@@ -112,14 +116,10 @@ int PeriodOf(const DriverState& state, const Voice& voice, int packed) {
 
 }  // namespace
 
-int ReadByte(const DriverState& state, int address) {
-  const long offset = FileOffsetOfAddress(address);
-  if (address < kSoundBase || offset >= static_cast<long>(state.image.size())) {
-    char text[96];
-    std::snprintf(text, sizeof text, "サウンドデータの外($%04X)を読もうとしました", address);
-    throw Exception(text);
-  }
-  return state.image[static_cast<size_t>(offset)];
+void ReadOutside(int address) {
+  char text[96];
+  std::snprintf(text, sizeof text, "サウンドデータの外($%04X)を読もうとしました", address);
+  throw Exception(text);
 }
 
 int ReadAddress(const DriverState& state, int address) {
@@ -127,10 +127,17 @@ int ReadAddress(const DriverState& state, int address) {
 }
 
 std::array<int, 8> DefinitionBytes(const DriverState& state, int definition) {
-  const int table = ModDefTableAddress(state.image);
+  const int first = DefinitionTable(state) + 8 * definition;
   std::array<int, 8> bytes{};
-  for (int i = 0; i < 8; ++i)
-    bytes[static_cast<size_t>(i)] = ReadByte(state, (table + 8 * definition + i) & 0xFFFF);
+  const int last = first + 7;
+  if (first >= kSoundBase && last <= 0xFFFF &&
+      FileOffsetOfAddress(last) < static_cast<long>(state.image.size())) {
+    std::copy_n(state.image.begin() + FileOffsetOfAddress(first), bytes.size(), bytes.begin());
+    return bytes;
+  }
+  // Partly outside, or wrapping round the address space: byte by byte, to throw at the
+  // first byte outside.
+  for (int i = 0; i < 8; ++i) bytes[static_cast<size_t>(i)] = ReadByte(state, (first + i) & 0xFFFF);
   return bytes;
 }
 

@@ -484,14 +484,17 @@ TEST(DriverModel, ReadsOutsideTheSoundDataStopWithTheAddress) {
   definitionOut.Table(0x8F70, {kMusic})
       .At(kMusic, {0x00, 0x8B, 0x10})
       .At(0x8B10, {0x08, 0x05, 0x81});
+  test::TestNsf definitionStraddles;  // its first four bytes inside the image, the rest behind
+  definitionStraddles.Table(0x8F7C, {kMusic})
+      .At(kMusic, {0x00, 0x8B, 0x10})
+      .At(0x8B10, {0x08, 0x00, 0x81});
   test::TestNsf below;
   below.Table(kDefinitions, {kMusic}).At(kMusic, {0x00, 0x8B, 0x10}).At(0x8B10, {0x16, 0x12, 0x34});
   test::TestNsf headerOut;
   headerOut.Table(kDefinitions, {0x8F7E}).At(0x8F7E, {0x00, 0x8B});
   const std::vector<Case> cases{
-      {offTheEnd.image(), "$8F80"},
-      {definitionOut.image(), "$8F98"},
-      {below.image(), "$1234"},
+      {offTheEnd.image(), "$8F80"},           {definitionOut.image(), "$8F98"},
+      {definitionStraddles.image(), "$8F80"}, {below.image(), "$1234"},
       {headerOut.image(), "$8F80"},
   };
   for (const Case& c : cases) {

@@ -118,6 +118,51 @@ TEST(SongLength, RunIsBoundedAndAStreamTheDriverCannotReadThrows) {
                Exception);
 }
 
+// The measure stops early once the driver's memory comes round again; what differs from
+// round to round only in a counter must still run to its end.
+TEST(SongLength, AMemoryThatComesRoundGivesTheAnswerOfTheWholeRun) {
+  const int a = kEffect + 1;  // the effect's first step
+  struct Case {
+    const char* what;
+    Bytes image;
+    int sound;
+    SongLength want;
+  };
+  const std::vector<Case> cases{
+      // Tempo 0 moves no channel: the first note sounds for ever.
+      {"a song at tempo 0", SongImage({Stream{0x05, 0x00, 0x00, 0x81, 0x17}, {}, {}, {}}), 0, {}},
+      // 0E FE: the 3-tick note 255 times, then the end.
+      {"a counted loop of 255 passes, then the end",
+       SongImage({Concat({kTempo100,
+                          {0x21, 0x0E, 0xFE, kStreams[0] >> 8, (kStreams[0] + 3) & 0xFF, 0x17}}),
+                  {},
+                  {},
+                  {}}),
+       0,
+       {kEnds, 0, 0, 766}},
+      // Step A of 2 frames on SQ1, then 127 jumps back to it before step B and the end.
+      {"an effect's counted loop of 127 rounds, then the end",
+       SongImage({}, {0x0A, 0x00, 0x02, 0x01, 0x01, 0x00, 0x25, 0x01, 0x7F, a >> 8, a & 0xFF, 0x02,
+                      0x01, 0x00, 0x27, 0xFF}),
+       1,
+       {kEnds, 0, 0, 388}},
+      // The same effect looping: it comes round for ever.
+      {"a looping effect's counted loop",
+       SongImage({}, {0x8A, 0x00, 0x02, 0x01, 0x01, 0x00, 0x25, 0x01, 0x7F, a >> 8, a & 0xFF, 0x02,
+                      0x01, 0x00, 0x27, 0xFF}),
+       1,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SongLength length = MeasureSound(c.image, Game::Rockman3, c.sound);
+    EXPECT_EQ(length.kind, c.want.kind);
+    EXPECT_EQ(length.intro, c.want.intro);
+    EXPECT_EQ(length.loop, c.want.loop);
+    EXPECT_EQ(length.end, c.want.end);
+  }
+}
+
 TEST(SongLength, PlayersGetIntroAndTwoPassesThenAFadeOrTheEnd) {
   SongLength loops;
   loops.kind = SongLength::Kind::Loops;
