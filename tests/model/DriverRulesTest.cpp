@@ -699,6 +699,26 @@ TEST(DriverRules, ThePauseLeavesTheTempoAccumulatorRunning) {
   EXPECT_EQ(Notes(frames, 0).at(1).frame, 3);
 }
 
+// F2 and F3 silence only the channels the effect does not hold, and the effect plays on.
+TEST(DriverRules, StoppingOrPausingTheMusicLeavesTheEffectsChannels) {
+  const Stream sq1{0x05, 0x01, 0x00, 0x08, kOrgan, 0x07, 0x0F, 0xE1};
+  const Stream effect{0x0A, 0x00, 0x40, 0x01, 0x05, kOrgan, 0x0F, 0x31, 0xFF};
+  for (const int command : {0xF2, 0xF3}) {
+    DriverModel model(SongImage({sq1, sq1, {}, {}}, effect));
+    model.Start(0);
+    model.Start(1);
+    for (int f = 1; f <= 3; ++f) model.Play();
+    std::vector<std::string> lines;
+    for (const RegisterWrite& write : model.Start(command).writes)
+      lines.push_back(TraceLine(write));
+    EXPECT_EQ(lines, (std::vector<std::string>{"3 4004=30", "3 4008=00", "3 400C=30"}))
+        << std::hex << command;
+    std::vector<std::string> next;
+    for (const RegisterWrite& write : model.Play().writes) next.push_back(TraceLine(write));
+    EXPECT_EQ(next, (std::vector<std::string>{"4 4000=3F", "4 4002=D5"})) << std::hex << command;
+  }
+}
+
 // Fading at 40: the level rises by 4 a frame from the frame after the command.
 TEST(DriverRules, FadesRestartWhenCompleteAndGateTheTriangle) {
   struct Case {
