@@ -10,12 +10,16 @@
 #include "generators/TestNsf.h"
 #include "model/DriverModel.h"
 #include "sound/Errors.h"
+#include "support/DriverFrames.h"
 
 namespace veltrano {
 namespace {
 
 using test::Concat;
+using test::Lines;
+using test::Notes;
 using test::Stream;
+using test::WriteIn;
 
 // Where the small songs below put their parts.
 constexpr int kDefinitions = test::kSongDefinitions;
@@ -42,30 +46,6 @@ Bytes SongImage(const std::array<Stream, 4>& streams, const Stream& effect = {},
 }
 
 Bytes Sq1Song(const Stream& sq1) { return SongImage({sq1, {}, {}, {}}); }
-
-// The value written to reg in frame, -1 when none was.
-int WriteIn(const std::vector<DriverFrame>& frames, int frame, int reg) {
-  int value = -1;
-  for (const RegisterWrite& write : frames.at(static_cast<size_t>(frame)).writes)
-    if (write.address == reg) value = write.value;
-  return value;
-}
-
-std::vector<std::string> Lines(const std::vector<DriverFrame>& frames, int from, int to) {
-  std::vector<std::string> lines;
-  for (int f = from; f <= to; ++f)
-    for (const RegisterWrite& write : frames.at(static_cast<size_t>(f)).writes)
-      lines.push_back(TraceLine(write));
-  return lines;
-}
-
-std::vector<NoteRead> Notes(const std::vector<DriverFrame>& frames, int channel) {
-  std::vector<NoteRead> notes;
-  for (const DriverFrame& frame : frames)
-    for (const NoteRead& note : frame.notes)
-      if (note.channel == channel) notes.push_back(note);
-  return notes;
-}
 
 TEST(DriverModel, MusicStartSilencesEveryChannelAndTheFirstNoteIsHeardInFrameTwo) {
   // Tempo 1.00, definition 1, volume F, note C1 of 6 ticks, end.

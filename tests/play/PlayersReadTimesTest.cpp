@@ -20,7 +20,7 @@ using test::TempDir;
 Bytes TwoSongs() {
   const test::Stream definition{0x1F, 0x00, 0xF0, 0x00, 0x00, 0x00, 0x00, 0x00};
   constexpr int kLoop = test::kSongStreams[0] + 8;
-  const test::Stream looping{0x05, 0x01, 0x00, 0x08, 0x00, 0x07, 0x0F, 0xE1,
+  const test::Stream looping{0x05, 0x01, 0x00, 0x08, 0x00, 0x07,       0x0F,        0xE1,
                              0xE5, 0xE8, 0xEA, 0xE5, 0x16, kLoop >> 8, kLoop & 0xFF};
   constexpr int kSecond = 0x8C00;
   Bytes image = test::DriverSongImage({looping, {}, {}, {}}, definition, {kSecond},
@@ -73,8 +73,7 @@ TEST(PlayersReadTimes, NsfeAndPlaylistGiveEachSongItsLengthLoopAndTitle) {
   ASSERT_EQ(theme.loopMs, 12779);
   ASSERT_EQ(jingle.loopMs, -1);
 
-  ASSERT_FALSE(SaveNsfeWithLengths(dir / "x.nsf", dir / "titles.txt", dir / "x.nsfe",
-                                   std::nullopt)
+  ASSERT_FALSE(SaveNsfeWithLengths(dir / "x.nsf", dir / "titles.txt", dir / "x.nsfe", std::nullopt)
                    .Refused());
   const Emu nsfe = Open(dir / "x.nsfe");
   ASSERT_EQ(gme_track_count(nsfe.get()), 2);
@@ -83,9 +82,9 @@ TEST(PlayersReadTimes, NsfeAndPlaylistGiveEachSongItsLengthLoopAndTitle) {
   EXPECT_EQ(InfoOf(nsfe, 1).length, jingle.lengthMs);
   EXPECT_EQ(InfoOf(nsfe, 1).title, "Jingle");
 
-  ASSERT_FALSE(SavePlaylistWithLengths(dir / "x.nsf", dir / "titles.txt", dir / "x.m3u",
-                                       std::nullopt)
-                   .Refused());
+  ASSERT_FALSE(
+      SavePlaylistWithLengths(dir / "x.nsf", dir / "titles.txt", dir / "x.m3u", std::nullopt)
+          .Refused());
   const Emu nsf = Open(dir / "x.nsf");
   ASSERT_EQ(gme_load_m3u(nsf.get(), (dir / "x.m3u").c_str()), nullptr);
   const PlayerInfo first = InfoOf(nsf, 0);
