@@ -208,9 +208,11 @@ void StepFade(Fade& fade) {
   fade.moving = false;
 }
 
-void StartFade(DriverState& state, int rate, bool in) {
+// F5 turns the fade off with a rate of 0, F6 only with a parameter of 0: F6 80 fades "in"
+// at rate 0, which holds the cap at the level reached.
+void StartFade(DriverState& state, int rate, bool in, bool off) {
   Fade& fade = state.fade;
-  if (rate == 0) {
+  if (off) {
     fade = Fade{};
     return;
   }
@@ -243,8 +245,8 @@ void DriverCommand(DriverState& state, int command, int parameter) {
       SilenceMusicChannels(state);
       return;
     case 4: state.paused = false; return;
-    case 5: StartFade(state, parameter & 0x7F, true); return;
-    case 6: StartFade(state, parameter & 0x7F, parameter & 0x80); return;
+    case 5: StartFade(state, parameter & 0x7F, true, (parameter & 0x7F) == 0); return;
+    case 6: StartFade(state, parameter & 0x7F, parameter & 0x80, parameter == 0); return;
     case 7: state.effect.shift = parameter & 0xFF; return;
   }
 }

@@ -749,6 +749,17 @@ TEST(DriverRules, FadesRestartWhenCompleteAndGateTheTriangle) {
        {held, {}, {}, {}},
        {{9, 0xF6, 0x40}, {75, 1}},
        {{77, kSq1, 0x30}, {77, kSq2, 0x3F}}},
+      // F6 80 after frame 29 (level 80, cap 255 - 76 = 179 heard in 29, volume 11) fades in
+      // at rate 0: the cap stays at the level, 80, volume 15 - (15 - 5) = 5, frame after frame.
+      {"held by F6 80",
+       {held, {}, {}, {}},
+       {{9, 0xF6, 0x40}, {29, 0xF6, 0x80}},
+       {{29, kSq1, 0x3B}, {30, kSq1, 0x35}, {60, kSq1, 0x35}}},
+      // F5 80 is rate 0 "in" as well, but F5 turns the fade off with any rate of 0.
+      {"off by F5 80",
+       {held, {}, {}, {}},
+       {{9, 0xF6, 0x40}, {29, 0xF5, 0x80}},
+       {{29, kSq1, 0x3B}, {30, kSq1, 0x3F}}},
       // Music started again (read in 76) begins without the fade.
       {"music start", {held, {}, {}, {}}, {{9, 0xF6, 0x40}, {75, 0}}, {{77, kSq1, 0x3F}}},
   };
