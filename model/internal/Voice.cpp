@@ -43,6 +43,14 @@ void StepEnvelope(Voice& voice, const std::array<int, 8>& def, bool& finishing) 
 }
 
 // The phase as a distance from the middle, and whether the offset is added.
+// The vibrato's offset is added in the first two quarters and taken off in the last two; at
+// the top of the range, where an addition would leave the packed high byte 0, the driver
+// takes it off instead (with the 16-bit borrow into the high byte).
+int Vibrated(int packed, int depth, int quarter) {
+  if (quarter < 2 && ((packed + depth) >> 8 & 0xFF) != 0) return packed + depth;
+  return (packed - depth) & 0xFFFF;
+}
+
 int VibratoPhase(const Voice& voice) {
   return voice.quarter % 2 == 0 ? voice.vibratoPhase : 255 - voice.vibratoPhase;
 }
@@ -195,7 +203,7 @@ void StepVoice(DriverState& state, Voice& voice, int channel, bool write, bool m
   int packed = voice.packed;
   const int depth = def[5] * VibratoPhase(voice) / 16;
   if (!voice.firstFrame && !voice.skipVibrato && depth != 0 && channel != kNoiseChannel)
-    packed = voice.quarter < 2 ? packed + depth : packed - depth;
+    packed = Vibrated(packed, depth, voice.quarter);
   if (!music && state.effect.looping) packed -= state.effect.shift * (packed >> 8 & 0xFF);
   voice.firstFrame = false;
   voice.skipVibrato = false;

@@ -471,6 +471,15 @@ TEST(DriverRules, VibratoRunsOnAcrossNotesUnlessRestarted) {
   }
 }
 
+// Index 95 (09 07, B): packed $0014, period 14. In frame 3 the vibrato adds 64 (quarter 0,
+// phase 40), which leaves the high byte 0, so the driver takes 64 off: $FFD4, octave 7,
+// c = 6, (13 * 256 + $D4) >> 7 = 27. In quarter 2 an offset is always taken off.
+TEST(DriverRules, VibratoAtTheTopOfTheRangeTakesItsOffsetOff) {
+  const Stream sq1{0x05, 0x01, 0x00, 0x08, kVibrato, 0x07, 0x0F, 0x09, 0x07, 0xEC};
+  const auto frames = RunSound(Sq1Song(sq1), Game::Rockman3, 0, 3);
+  ExpectSeen(frames, {{2, kSq1 + 2, 0x0E}, {2, kSq1 + 3, 0x08}, {3, kSq1 + 2, 0x1B}});
+}
+
 // An effect holds SQ1 from frame 10 to 13; the music's phase runs on under it (12 steps
 // of 40 after frame 13: quarter 3, phase 0), and frame 14, when SQ1 comes back, has no
 // offset: 427. Frame 15 takes 191 off: 403 (with the phase stopped under the effect it
