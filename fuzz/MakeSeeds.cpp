@@ -111,6 +111,9 @@ int main(int argc, char** argv) {
   const Bytes sample = veltrano::test::LoopsAndJumpsNsf().image();
   Write(out + "/DriverModel", "music", std::string(1, '\0') + Raw(sample));
   Write(out + "/DriverModel", "effect", "\xC2" + Raw(sample));
+  // The same, the music over two passes.
+  Write(out + "/SongNotes", "music", "\x20" + Raw(sample));
+  Write(out + "/SongNotes", "effect", "\xC2" + Raw(sample));
   Write(out + "/Cli", "tracks", "tracks\na.nsf");
   Write(out + "/Cli", "trace", "trace\na.nsf\n1\n600");
   Write(out + "/Cli", "info", "info\na.nsf\n--game\n6");
