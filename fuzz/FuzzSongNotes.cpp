@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     for (const SongNote& note : song.notes)
       if (!Plausible(note)) __builtin_trap();
     const Bytes midi = SongMidiBytes(song);
-    if (midi.size() < 14 || std::string_view(reinterpret_cast<const char*>(midi.data()), 4) != "MThd")
+    if (midi.size() < 14 ||
+        std::string_view(reinterpret_cast<const char*>(midi.data()), 4) != "MThd")
       __builtin_trap();
   } catch (const Exception&) {
   }

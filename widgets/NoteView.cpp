@@ -1,5 +1,6 @@
 #include "widgets/NoteView.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -234,6 +235,78 @@ void NoteView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseDoubleClickEvent(event);
   Select(NoteAt(event->position().toPoint()));
   if (selected_ >= 0 && noteActivated) noteActivated();
+}
+
+// Notes come lane by lane, each lane in playing order: the next one in a lane stands next.
+int NoteView::NoteAlongLane(int step) const {
+  const int next = selected_ + step;
+  if (next < 0 || next >= static_cast<int>(notes_.size())) return -1;
+  return notes_[static_cast<size_t>(next)].channel == notes_[static_cast<size_t>(selected_)].channel
+             ? next
+             : -1;
+}
+
+// In the nearest lane with notes that way: the last note started by the picked one's frame,
+// else that lane's first.
+int NoteView::NoteInNextLane(int step) const {
+  const SongNote& from = notes_[static_cast<size_t>(selected_)];
+  for (int lane = from.channel + step; lane >= 0 && lane < kDriverChannels; lane += step) {
+    int found = -1;
+    for (int i = 0; i < static_cast<int>(notes_.size()); ++i) {
+      const SongNote& note = notes_[static_cast<size_t>(i)];
+      if (note.channel != lane) continue;
+      if (found < 0 || note.frame <= from.frame) found = i;
+      if (note.frame > from.frame) break;
+    }
+    if (found >= 0) return found;
+  }
+  return -1;
+}
+
+int NoteView::FirstNoteInSight() const {
+  int first = -1;
+  for (int i = 0; i < static_cast<int>(notes_.size()); ++i) {
+    const QRect bar = NoteBar(i);
+    if (bar.right() < LabelWidth()) continue;
+    if (first < 0 || bar.left() < NoteBar(first).left()) first = i;
+  }
+  return first;
+}
+
+void NoteView::ScrollToNote(int index) {
+  const QRect bar = NoteBar(index);
+  QScrollBar* scroll = horizontalScrollBar();
+  if (bar.left() < LabelWidth())
+    scroll->setValue(scroll->value() - (LabelWidth() - bar.left()));
+  else if (bar.left() >= viewport()->width())
+    scroll->setValue(scroll->value() + bar.left() - viewport()->width() / 2);
+}
+
+void NoteView::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (selected_ >= 0 && noteActivated) noteActivated();
+    return;
+  }
+  int next = -1;
+  switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      if (notes_.empty()) return;
+      if (selected_ < 0)
+        next = FirstNoteInSight();
+      else if (key == Qt::Key_Left || key == Qt::Key_Right)
+        next = NoteAlongLane(key == Qt::Key_Left ? -1 : 1);
+      else
+        next = NoteInNextLane(key == Qt::Key_Up ? -1 : 1);
+      break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+  }
+  if (next < 0) return;  // at the end of the lane, or no lane that way: the choice stays
+  ScrollToNote(next);
+  Select(next);
 }
 
 }  // namespace veltrano

@@ -2,7 +2,9 @@
 // The notes of one song as a reader of music sees them: a lane per driver channel, each
 // note a bar at its pitch from the frame it is heard in, the loop point and the playing
 // position as vertical lines. Scrolls sideways; a click picks a note, a double click asks
-// to play from it.
+// to play from it. From the keyboard: Left and Right pick the note before or after in its
+// lane, Up and Down the note sounding at the same time in the lane above or below, Return
+// plays from it.
 
 #include <QAbstractScrollArea>
 #include <QString>
@@ -59,6 +61,7 @@ class NoteView : public QAbstractScrollArea {
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   int LabelWidth() const;
@@ -70,6 +73,12 @@ class NoteView : public QAbstractScrollArea {
   void PaintRuler(QPainter& painter) const;
   void PaintNotes(QPainter& painter) const;
   void PaintLine(QPainter& painter, int frame, const QColor& colour) const;
+  // The note picked by a step along the lane (-1, +1) or to the lane above or below; the
+  // note the keys start from when none is picked. -1 where there is none.
+  int NoteAlongLane(int step) const;
+  int NoteInNextLane(int step) const;
+  int FirstNoteInSight() const;
+  void ScrollToNote(int index);
 
   std::vector<SongNote> notes_;
   std::vector<int> lines_;

@@ -591,6 +591,43 @@ class PlayerWindowTest : public QObject {
     QCOMPARE(window->Source().HeardDriverFrame(), kLoopFrame);
   }
 
+  // Keys walk the notes: along the lane, to the note sounding then in the nearest lane above
+  // or below (SQ2 has none), and stop at the ends; Return plays from the note picked.
+  void keysWalkTheNotesAndReturnPlaysFromOne() {
+    QVERIFY(window->Play(LoopingNotes(), 1));
+    auto* view = window->findChild<NoteView*>("NoteView");
+    auto* label = window->findChild<QLabel*>("LblNote");
+    Pull(window->Source(), 1500);
+    window->Stop();
+    view->setFocus();
+    const struct {
+      Qt::Key key;
+      int selected;
+    } steps[] = {{Qt::Key_Right, 0},
+                 {Qt::Key_Right, kLoopNote},
+                 {Qt::Key_Right, kLoopNote},
+                 {Qt::Key_Left, 0},
+                 {Qt::Key_Down, 2},
+                 {Qt::Key_Down, 3},
+                 {Qt::Key_Down, 3},
+                 {Qt::Key_Up, 2},
+                 {Qt::Key_Up, 0},
+                 {Qt::Key_Up, 0},
+                 {Qt::Key_Right, kLoopNote},
+                 {Qt::Key_Down, 2}};
+    for (const auto& step : steps) {
+      QTest::keyClick(view, step.key);
+      QCOMPARE(view->Selected(), step.selected);
+    }
+    QVERIFY(label->text().contains(Q("三角波 A3")));
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(window->Source().HeardDriverFrame(), 2);
+    QVERIFY(window->IsPlaying());
+    // Space stays the window's: it pauses.
+    QTest::keyClick(view, Qt::Key_Space);
+    QVERIFY(!window->IsPlaying());
+  }
+
   // A song the driver cannot run shows why in the view, without a box to close.
   void aSongTheDriverCannotRunShowsWhyInTheView() {
     // SQ1 jumps outside the sound data.
