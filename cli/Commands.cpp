@@ -248,7 +248,8 @@ const std::vector<Command>& Commands() {
        }},
       {"notes",
        "Print the notes song SONG of NSF plays, channel by channel (SQ1, SQ2, TRI, NOI, a "
-       "heading line each), through its intro and one pass of its loop or to its end: one "
+       "heading line each), through its intro and one pass of its loop (every channel to the "
+       "same tick) or to its end: one "
        "line per note, tied notes in the note they continue, rests left out: the frame it "
        "is first heard in (as trace numbers frames), its frames until the channel's next "
        "note or rest, its pitch (C4 = MIDI 60; noise: its value, as N5), its MIDI key and "
@@ -284,7 +285,8 @@ const std::vector<Command>& Commands() {
       {"info",
        "Print for each listed track its song number, its kind and how long it plays: \"SONG "
        "KIND intro FRAMES loop FRAMES\" for a song that loops (the frame its looped part "
-       "starts, the frames of one pass), \"SONG KIND ends FRAMES\" for one that ends; then "
+       "starts, the frames of one pass: until every looping channel has come round "
+       "together), \"SONG KIND ends FRAMES\" for one that ends; then "
        "the same as minutes and seconds (60.0988 frames a second). A track the driver cannot "
        "run tells why on its line.",
        {kNsf},

@@ -1,8 +1,12 @@
 #include "model/SongLength.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <map>
+#include <numeric>
+#include <utility>
+#include <vector>
 
 #include "model/internal/DriverState.h"
 
@@ -15,14 +19,18 @@ struct ChannelWatch {
   bool hasStream = false;
   bool ended = false;
   int endFrame = 0;
-  // The frame each note or rest address was first read in, before the first endless jump.
-  std::map<int, int> firstReads;
-  int jumps = 0;
-  int firstJump = 0;
-  int secondJump = 0;
+  int endTick = 0;
+  int tick = 0;  // the ticks of the notes and rests read so far
+  // The frame and tick each note or rest address was first read at, before the first jump.
+  std::map<int, std::pair<int, int>> firstReads;
+  std::vector<int> jumpFrames;
+  std::vector<int> jumpTicks;
   int intro = -1;  // -1 until the looped part's first note is read
+  int introTick = 0;
 
-  bool Settled() const { return !hasStream || ended || jumps >= 2; }
+  int Jumps() const { return static_cast<int>(jumpFrames.size()); }
+  bool Settled() const { return !hasStream || ended || Jumps() >= 2; }
+  int PassTicks() const { return jumpTicks[1] - jumpTicks[0]; }
 };
 
 // The channel has one read per frame at most, and a jump in the frame comes before it.
@@ -30,39 +38,53 @@ void Watch(ChannelWatch& watch, const ChannelStatus& status, const DriverFrame& 
   if (status.ended) {
     watch.ended = true;
     watch.endFrame = frame.frame;
+    watch.endTick = watch.tick;
   }
   if (status.jumpedBack) {
-    ++watch.jumps;
-    if (watch.jumps == 1) watch.firstJump = frame.frame;
-    if (watch.jumps == 2) watch.secondJump = frame.frame;
+    watch.jumpFrames.push_back(frame.frame);
+    watch.jumpTicks.push_back(watch.tick);
   }
   for (const NoteRead& note : frame.notes) {
     if (note.channel != c) continue;
-    if (watch.jumps == 0) {
-      watch.firstReads.emplace(note.address, frame.frame);
+    if (watch.Jumps() == 0) {
+      watch.firstReads.emplace(note.address, std::pair{frame.frame, watch.tick});
     } else if (watch.intro < 0) {
       const auto found = watch.firstReads.find(note.address);
-      watch.intro = found == watch.firstReads.end() ? frame.frame : found->second;
+      const auto [intro, introTick] =
+          found == watch.firstReads.end() ? std::pair{frame.frame, watch.tick} : found->second;
+      watch.intro = intro;
+      watch.introTick = introTick;
     }
+    watch.tick += note.ticks;
   }
 }
 
-SongLength LengthOf(const std::array<ChannelWatch, kDriverChannels>& watches) {
+// The channel whose looped part starts last: the song loops from there.
+const ChannelWatch* LatestLoop(const std::array<ChannelWatch, kDriverChannels>& watches) {
   const ChannelWatch* latest = nullptr;
-  int end = 0;
+  for (const ChannelWatch& watch : watches)
+    if (watch.Jumps() >= 2 && (latest == nullptr || watch.intro > latest->intro)) latest = &watch;
+  return latest;
+}
+
+// The ticks after which every looping channel has come round together; 0 when they would
+// take longer than `most` ticks.
+int SongPassTicks(const std::array<ChannelWatch, kDriverChannels>& watches, long long most) {
+  long long ticks = 1;
   for (const ChannelWatch& watch : watches) {
-    if (watch.ended) end = std::max(end, watch.endFrame);
-    if (watch.jumps >= 2 && (latest == nullptr || watch.intro > latest->intro)) latest = &watch;
+    if (watch.Jumps() < 2) continue;
+    assert(watch.PassTicks() > 0);  // a loop without a note stops the model
+    ticks = std::lcm(ticks, static_cast<long long>(watch.PassTicks()));
+    if (ticks > most) return 0;
   }
+  return static_cast<int>(ticks);
+}
+
+SongLength EndsAt(const std::array<ChannelWatch, kDriverChannels>& watches) {
   SongLength length;
-  if (latest == nullptr) {
-    length.kind = SongLength::Kind::Ends;
-    length.end = end;
-    return length;
-  }
-  length.kind = SongLength::Kind::Loops;
-  length.intro = latest->intro;
-  length.loop = latest->secondJump - latest->firstJump;
+  length.kind = SongLength::Kind::Ends;
+  for (const ChannelWatch& watch : watches)
+    if (watch.ended) length.end = std::max(length.end, watch.endFrame);
   return length;
 }
 
@@ -135,7 +157,8 @@ SongLength MeasureSound(ConstByteSpan image, Game game, int sound, int maxFrames
   };
   RepeatWatch repeat;
   int lastEvent = 0;  // the last frame in which a channel ended or jumped back
-  for (int f = 1; f <= maxFrames && !settled(); ++f) {
+  int f = 1;
+  for (; f <= maxFrames && !settled(); ++f) {
     const DriverFrame& frame = model.Advance();
     for (int c = 0; c < kDriverChannels; ++c)
       Watch(watches[static_cast<size_t>(c)], frame.channels[static_cast<size_t>(c)], frame, c);
@@ -144,7 +167,27 @@ SongLength MeasureSound(ConstByteSpan image, Game game, int sound, int maxFrames
     if (repeat.Repeats(model, f) && lastEvent <= repeat.RememberedFrame()) return {};
   }
   if (!settled()) return {};
-  return LengthOf(watches);
+  const ChannelWatch* latest = LatestLoop(watches);
+  if (latest == nullptr) return EndsAt(watches);
+  const size_t c = static_cast<size_t>(latest - watches.data());
+  // Each frame brings at most 255 ticks: a longer pass of the song is not reached.
+  const int songTicks = SongPassTicks(watches, 255LL * maxFrames);
+  ChannelWatch& watch = watches[c];
+  const int wanted = songTicks == 0 ? 1 : songTicks / watch.PassTicks();
+  for (; f <= maxFrames && watch.Jumps() <= wanted; ++f) {
+    const DriverFrame& frame = model.Advance();
+    Watch(watch, frame.channels[c], frame, static_cast<int>(c));
+  }
+  const int passes = watch.Jumps() > wanted ? wanted : 1;
+  SongLength length;
+  length.kind = SongLength::Kind::Loops;
+  length.intro = watch.intro;
+  length.loop = watch.jumpFrames[static_cast<size_t>(passes)] - watch.jumpFrames[0];
+  length.introTick = watch.introTick;
+  length.loopTicks = watch.jumpTicks[static_cast<size_t>(passes)] - watch.jumpTicks[0];
+  for (const ChannelWatch& other : watches)
+    if (other.ended) length.endTick = std::max(length.endTick, other.endTick);
+  return length;
 }
 
 SongTiming TimingOf(const SongLength& length, std::string title) {

@@ -19,11 +19,20 @@ struct SongLength {
   enum class Kind { Loops, Ends, NoEnd };
   Kind kind = Kind::NoEnd;
   // Loops: the frame in which the looped part's first note or rest is read on the first
-  // pass, and the frames from the first endless jump to the second.
+  // pass (of the channel whose looped part starts last), and the frames of one pass of the
+  // song: from that channel's first endless jump to the one at which every looping channel
+  // has come round together. Channels whose loops differ in length repeat together only
+  // after as many ticks as the least common multiple of their passes; where that takes more
+  // than the frames measured, the pass of that one channel stands instead.
   int intro = 0;
   int loop = 0;
   // Ends: the frame of the last end command (for an effect: the frame it stops).
   int end = 0;
+  // Loops: the same in the channels' ticks: where the looped part starts, and one pass; and
+  // the tick at which the last channel that ends reads its end command (0: none ends).
+  int introTick = 0;
+  int loopTicks = 0;
+  int endTick = 0;
 };
 
 // Runs sound `sound` alone from its start for at most maxFrames frames. Throws the model's

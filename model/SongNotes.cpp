@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <climits>
 #include <cmath>
-#include <map>
 #include <optional>
 #include <utility>
 
@@ -32,12 +32,8 @@ struct ChannelNotes {
   bool open = false;  // the last note may still be continued or closed
   bool lastWasNote = false;
   int tick = 0;
-  int jumps = 0;
-  bool done = false;   // all its passes are taken
-  bool ended = false;  // its stream has ended (or it never had one)
-  bool awaitingLoopRead = false;
-  std::map<int, int> firstTicks;  // address -> tick of its first read before the first jump
-  int loopTick = -1;
+  bool done = false;      // the song's end is reached
+  bool ended = false;     // its stream has ended (or it never had one)
   int openReadClock = 0;  // the clock at the end of the open note's read frame
   double bend = 0;        // semitones of the channel's last bend
 };
@@ -49,17 +45,7 @@ void Close(ChannelNotes& channel, int readFrame) {
   channel.open = false;
 }
 
-// The read after the first endless jump: the looped part's first byte, whose tick on the
-// first pass is where the loop starts.
-void MarkLoop(ChannelNotes& channel, const NoteRead& read) {
-  if (!channel.awaitingLoopRead) return;
-  const auto found = channel.firstTicks.find(read.address);
-  channel.loopTick = found == channel.firstTicks.end() ? channel.tick : found->second;
-  channel.awaitingLoopRead = false;
-}
-
 void Take(ChannelNotes& channel, const NoteRead& read, const FrameClock& clock) {
-  if (channel.jumps == 0) channel.firstTicks.emplace(read.address, channel.tick);
   const int start = channel.tick;
   channel.tick += read.ticks;
   if (read.pitch == kRestPitch) {
@@ -100,20 +86,18 @@ void FollowPitch(ChannelNotes& channel, int period, const FrameClock& clock) {
   note.bends.push_back({note.tick + clock.before - channel.openReadClock, semitones});
 }
 
-// What one frame did to the channel before and with its reads. A 05 is read before the
-// frame's note (or the end), so it stands at the tick the channel stood at; the last one the
-// frame reads is the tempo of the frames after it.
-void Follow(ChannelNotes& channel, const DriverFrame& frame, int c, int passes,
+// What one frame did to the channel before and with its reads: a read from endTick on is
+// past the song's end. A 05 is read before the frame's note (or the end), so it stands at the
+// tick the channel stood at; the last one the frame reads is the tempo of the frames after it.
+void Follow(ChannelNotes& channel, const DriverFrame& frame, int c, int endTick,
             const FrameClock& clock, SongNotes& song, std::optional<TempoMark>& tempoSet) {
   if (channel.ended) return;
   const ChannelStatus& status = frame.channels[static_cast<size_t>(c)];
   if (status.tempoSet >= 0) tempoSet = TempoMark{channel.tick, status.tempoSet};
   if (!channel.done) FollowPitch(channel, status.period, clock);
-  if (status.jumpedBack && ++channel.jumps == 1) channel.awaitingLoopRead = true;
   for (const NoteRead& read : frame.notes) {
     if (read.channel != c) continue;
-    MarkLoop(channel, read);
-    if (channel.jumps >= passes && !channel.done) {
+    if (!channel.done && channel.tick >= endTick) {
       Close(channel, read.frame);
       channel.done = true;
     }
@@ -127,6 +111,14 @@ void Follow(ChannelNotes& channel, const DriverFrame& frame, int c, int passes,
   if (!status.ended) return;
   Close(channel, frame.frame);
   channel.done = channel.ended = true;
+}
+
+// A note that reaches past the song's end sounds up to it, and so do its glides.
+void CutAt(std::vector<SongNote>& notes, int endTick) {
+  for (SongNote& note : notes) {
+    note.ticks = std::min(note.ticks, endTick - note.tick);
+    std::erase_if(note.bends, [endTick](const NoteBend& bend) { return bend.tick >= endTick; });
+  }
 }
 
 // The marks come frame by frame, one a frame at most, at the ticks of the channels that read
@@ -150,6 +142,11 @@ std::vector<TempoMark> SettledTempos(std::vector<TempoMark> marks, int end) {
 
 SongNotes CollectSongNotes(ConstByteSpan image, Game game, int sound, int passes) {
   assert(passes >= 1);
+  const SongLength length = MeasureSound(image, game, sound);
+  const bool loops = length.kind == SongLength::Kind::Loops;
+  // A channel that ends plays to its end, however short the loop beside it.
+  const int endTick =
+      loops ? std::max(length.introTick + passes * length.loopTicks, length.endTick) : INT_MAX;
   DriverModel model(image, game);
   const DriverFrame start = model.Start(sound);
   std::array<ChannelNotes, kDriverChannels> channels{};
@@ -170,14 +167,17 @@ SongNotes CollectSongNotes(ConstByteSpan image, Game game, int sound, int passes
     clock = {clock.after, f == 1 ? 0 : clock.after + frame.ticks};
     std::optional<TempoMark> tempoSet;
     for (int c = 0; c < kDriverChannels; ++c)
-      Follow(channels[static_cast<size_t>(c)], frame, c, passes, clock, song, tempoSet);
+      Follow(channels[static_cast<size_t>(c)], frame, c, endTick, clock, song, tempoSet);
     if (tempoSet) song.tempos.push_back(*tempoSet);
     last = f;
   }
   for (ChannelNotes& channel : channels) {
     Close(channel, last);
     song.notes.insert(song.notes.end(), channel.notes.begin(), channel.notes.end());
-    song.loopTick = std::max(song.loopTick, channel.loopTick);
+  }
+  if (loops) {
+    CutAt(song.notes, endTick);
+    song.loopTick = length.introTick;
   }
   int end = 0;
   for (const SongNote& note : song.notes) end = std::max(end, note.tick + note.ticks);

@@ -50,9 +50,11 @@ struct SongNotes {
   int loopTick = -1;              // where the looped part starts; -1 for a song that does not loop
 };
 
-// The notes of sound `sound` played alone: its intro and `passes` (1 or more) passes of each
-// channel's looped part, or up to the channel's end; at most kMaxSongFrames frames. Throws
-// the model's Exception for a sound it cannot run.
+// The notes of sound `sound` played alone: its intro and `passes` (1 or more) passes of the
+// song's loop (see SongLength: every looping channel plays on to the same tick, a note that
+// reaches past it cut there, and at least until the last channel that ends has ended), or
+// each channel up to its end; at most kMaxSongFrames frames. Throws the model's Exception
+// for a sound it cannot run.
 SongNotes CollectSongNotes(ConstByteSpan image, Game game, int sound, int passes);
 
 // The MIDI key of a pitch index on channel c (the triangle sounds an octave lower).

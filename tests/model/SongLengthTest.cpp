@@ -65,10 +65,22 @@ TEST(SongLength, LoopStartIsTheFirstReadOfTheLoopedPartAndLoopRunsJumpToJump) {
       {"a fractional tempo",
        {Concat({{0x05, 0x01, 0x80, 0x81}, JumpTo(0, 3)}), {}, {}, {}},
        {kLoops, 1, 16, 0}},
-      // SQ1 loops from frame 1 every 24, SQ2 from frame 25 every 12: the later one counts.
+      // SQ1 loops from frame 1 every 24, SQ2 from frame 25 every 12: the later start counts,
+      // and the song comes round when SQ1 does.
       {"the latest loop start of the channels",
        {Concat({kTempo100, {0x81}, JumpTo(0, 3)}), Concat({{0x81, 0x61}, JumpTo(1, 1)}), {}, {}},
-       {kLoops, 25, 12, 0}},
+       {kLoops, 25, 24, 0}},
+      // SQ1 every 24 ticks, SQ2 every 36: both come round together after 72.
+      {"loops of different lengths",
+       {Concat({kTempo100, {0x81}, JumpTo(0, 3)}), Concat({{0x81, 0x61}, JumpTo(1, 0)}), {}, {}},
+       {kLoops, 1, 72, 0}},
+      // At 1.50 ticks a frame: 72 ticks in 48 frames.
+      {"loops of different lengths at a fractional tempo",
+       {Concat({{0x05, 0x01, 0x80, 0x81}, JumpTo(0, 3)}),
+        Concat({{0x81, 0x61}, JumpTo(1, 0)}),
+        {},
+        {}},
+       {kLoops, 1, 48, 0}},
       {"a channel that ends beside one that loops",
        {Concat({kTempo100, {0x81, 0x81, 0x81, 0x17}}),
         Concat({{0x61, 0x61}, JumpTo(1, 1)}),
@@ -88,6 +100,30 @@ TEST(SongLength, LoopStartIsTheFirstReadOfTheLoopedPartAndLoopRunsJumpToJump) {
     EXPECT_EQ(length.loop, c.want.loop);
     EXPECT_EQ(length.end, c.want.end);
   }
+}
+
+// The song's pass in ticks too; when the channels come round together only past the frames
+// measured (SQ1 every 24 ticks, SQ2 every 36: SQ1's fourth jump in frame 97), the pass of
+// the channel whose loop starts last stands.
+TEST(SongLength, ThePassOfTheSongInTicksAndItsBound) {
+  const Bytes image = SongImage(
+      {Concat({kTempo100, {0x81}, JumpTo(0, 3)}), Concat({{0x81, 0x61}, JumpTo(1, 0)}), {}, {}});
+  const SongLength whole = MeasureSound(image, Game::Rockman3, 0);
+  EXPECT_EQ(whole.introTick, 0);
+  EXPECT_EQ(whole.loopTicks, 72);
+  const SongLength bounded = MeasureSound(image, Game::Rockman3, 0, 96);
+  EXPECT_EQ(bounded.kind, kLoops);
+  EXPECT_EQ(bounded.loop, 24);
+  EXPECT_EQ(bounded.loopTicks, 24);
+  EXPECT_EQ(MeasureSound(image, Game::Rockman3, 0, 97).loop, 72);
+  // An intro of 24 ticks before SQ2's loop of 12.
+  const SongLength later = MeasureSound(SongImage({Concat({kTempo100, {0x81}, JumpTo(0, 3)}),
+                                                   Concat({{0x81, 0x61}, JumpTo(1, 1)}),
+                                                   {},
+                                                   {}}),
+                                        Game::Rockman3, 0);
+  EXPECT_EQ(later.introTick, 24);
+  EXPECT_EQ(later.loopTicks, 24);
 }
 
 TEST(SongLength, EffectsEndWhenTheyStopAndAnEndlessOneHasNoEnd) {

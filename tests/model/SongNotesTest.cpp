@@ -114,6 +114,38 @@ TEST(SongNotes, EachPassOfTheLoopIsPlayedAgainWithItsTempos) {
   EXPECT_EQ(tempos, (std::vector<std::pair<int, int>>{{0, 256}, {36, 512}, {48, 256}, {60, 512}}));
 }
 
+// Channels whose loops differ in length play on together to the end of the song's passes:
+// at a tick a frame, SQ1 loops 24 ticks, SQ2 36 (24 + 12), so a pass of the song is 72
+// ticks and two passes end at 144 on both. With SQ2's loop starting at tick 6 the pass is
+// 24 from there, and SQ1's second note is cut at 30; a channel that ends plays to its end.
+TEST(SongNotes, EveryChannelPlaysTheSongsPassesToTheSameTick) {
+  auto jump = [](int c, int offset) {
+    const int target = kStreams[static_cast<size_t>(c)] + offset;
+    return Stream{0x16, target >> 8, target & 0xFF};
+  };
+  auto ends = [](const SongNotes& song) {
+    std::map<int, int> last;
+    for (const SongNote& note : song.notes) last[note.channel] = note.tick + note.ticks;
+    return last;
+  };
+  const Stream sq1 = test::Concat({{0x05, 0x01, 0x00, 0x81}, jump(0, 3)});
+  const SongNotes two = CollectSongNotes(
+      SongImage({sq1, test::Concat({{0x81, 0x61}, jump(1, 0)}), {}, {}}), Game::Rockman3, 0, 2);
+  EXPECT_EQ(ends(two), (std::map<int, int>{{0, 144}, {1, 144}}));
+  EXPECT_EQ(two.loopTick, 0);
+
+  const SongNotes cut = CollectSongNotes(
+      SongImage({sq1, test::Concat({{0x41, 0x81}, jump(1, 1)}), {}, {}}), Game::Rockman3, 0, 1);
+  EXPECT_EQ(ends(cut), (std::map<int, int>{{0, 30}, {1, 30}}));
+  EXPECT_EQ(cut.notes.at(1).ticks, 6);
+  EXPECT_EQ(cut.loopTick, 6);
+
+  // SQ2 holds 48 and 24 ticks and ends at 72 beside SQ1's loop of 24.
+  const SongNotes ending =
+      CollectSongNotes(SongImage({sq1, Stream{0xAA, 0x8A, 0x17}, {}, {}}), Game::Rockman3, 0, 1);
+  EXPECT_EQ(ends(ending), (std::map<int, int>{{0, 72}, {1, 72}}));
+}
+
 TEST(SongNotes, ASoundTheDriverCannotRunThrows) {
   EXPECT_THROW(CollectSongNotes(SongImage({Stream{0x81, 0x1F}, {}, {}, {}}), Game::Rockman3, 0, 1),
                Exception);
