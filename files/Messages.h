@@ -33,6 +33,11 @@ inline constexpr const char* kMsgPatchExtension =
 
 // Playing, rendering or tracing a song the header does not count.
 inline constexpr const char* kMsgNoSongs = "このNSFには曲がありません";
+// "曲5: TEXT": a message about one song of several, which it names.
+inline std::string AboutSong(int song, const std::string& text) {
+  return "曲" + std::to_string(song) + ": " + text;
+}
+
 // "曲番号は1からNまでです": a song outside the header's count.
 inline std::string SongOutOfRangeMessage(int songCount) {
   if (songCount <= 0) return kMsgNoSongs;

@@ -424,7 +424,9 @@ PlayerTimings TimingsOf(const std::string& path, const std::string& titlesPath, 
   for (const SongLengthLine& line : lengths.songs) {
     const size_t i = static_cast<size_t>(line.song - 1);
     timings.songs.push_back(TimingOf(line.length, i < titles.size() ? titles[i] : ""));
-    if (!line.refusal.empty()) timings.outcome.warnings.push_back(line.refusal);
+    // A song left at the player's default: the warning says which.
+    if (!line.refusal.empty())
+      timings.outcome.warnings.push_back(Plain(AboutSong(line.song, line.refusal.text)));
   }
   return timings;
 }

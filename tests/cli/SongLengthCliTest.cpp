@@ -123,7 +123,7 @@ TEST(CliSongLength, NsfeHoldsEachSongsTimeFadeAndTitle) {
   const auto run = RunCli({"nsfe", dir / "x.nsf", dir / "x.nsfe", "--titles", dir / "titles.txt"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, dir / "x.nsfe" + "\n");
-  EXPECT_NE(run.err.find(kRefusal), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(std::string("曲5: ") + kRefusal), std::string::npos) << run.err;
   std::vector<std::string> ids;
   std::vector<std::int32_t> times, fades;
   std::string labels;
@@ -154,7 +154,7 @@ TEST(CliSongLength, PlaylistIsACp932TextFileOfTheNsfsSongs) {
   const auto run = RunCli({"m3u", dir / "x.nsf", dir / "x.m3u", "--titles", dir / "titles.txt"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, dir / "x.m3u" + "\n");
-  EXPECT_NE(run.err.find(kRefusal), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(std::string("曲5: ") + kRefusal), std::string::npos) << run.err;
   EXPECT_EQ(test::ReadFileText(dir / "x.m3u"), expected);
   // Without titles the lines change: the earlier playlist is kept.
   EXPECT_EQ(RunCli({"m3u", dir / "x.nsf", dir / "x.m3u"}).status, 0);
