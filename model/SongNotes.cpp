@@ -224,8 +224,10 @@ void SetBendRange(MidiTrack& track, int midi) {
     track.events.push_back(ControlChange(0, midi, controller, value));
 }
 
+// The 14-bit bend of a number of semitones, as far as the range goes.
 int BendValue(double semitones) {
-  return static_cast<int>(std::lround(semitones * 8192.0 / kMidiBendSemitones));
+  return std::clamp(static_cast<int>(std::lround(semitones * 8192.0 / kMidiBendSemitones)), -8192,
+                    8191);
 }
 
 }  // namespace
@@ -238,13 +240,20 @@ Bytes SongMidiBytes(const SongNotes& song) {
   if (song.loopTick >= 0) tracks[0].events.push_back(Marker(song.loopTick, "loop"));
   for (int c = 0; c < kDriverChannels; ++c)
     tracks[static_cast<size_t>(c + 1)].name = kTrackNames[static_cast<size_t>(c)];
+  std::array<int, kDriverChannels> lastBend{};
   for (const SongNote& note : song.notes) {
     MidiTrack& track = tracks[static_cast<size_t>(note.channel + 1)];
     const int midi = kMidiChannels[static_cast<size_t>(note.channel)];
     if (track.events.empty() && note.channel != kNoiseChannel) SetBendRange(track, midi);
     // A bend at the note's tick goes before its attack: events of one tick keep their order.
-    for (const NoteBend& bend : note.bends)
-      track.events.push_back(PitchBend(bend.tick, midi, BendValue(bend.semitones)));
+    // A glide beyond the range stays at its edge with one event, not one a frame.
+    int& last = lastBend[static_cast<size_t>(note.channel)];
+    for (const NoteBend& bend : note.bends) {
+      const int value = BendValue(bend.semitones);
+      if (value == last) continue;
+      track.events.push_back(PitchBend(bend.tick, midi, value));
+      last = value;
+    }
     track.events.push_back(NoteOn(note.tick, midi, note.key, VelocityOf(note)));
     track.events.push_back(NoteOff(note.tick + note.ticks, midi, note.key));
   }

@@ -214,8 +214,10 @@ TEST(SongMidi, WritesANotesBendsInTheRangeBeforeItsAttack) {
   SongNotes song;
   song.tempos = {{0, 256}};
   SongNote note{0, 2, 48, 0, 48, 36, 60, 15, 0x8B17};
-  // 8192 a range of 24 semitones: 341.33 a semitone; beyond the range, its end.
-  note.bends = {{0, -3.98556}, {2, 1.0}, {4, -2.0}, {6, 30.0}, {8, -30.0}, {10, 0.0}};
+  // 8192 a range of 24 semitones: 341.33 a semitone; beyond the range, its end, once
+  // however far the glide goes on beyond it.
+  note.bends = {{0, -3.98556}, {2, 1.0},   {4, -2.0},  {6, 30.0},
+                {7, 31.0},     {8, -30.0}, {9, -26.0}, {10, 0.0}};
   song.notes = {note};
   const test::ReadMidiFile midi = test::ReadMidi(SongMidiBytes(song));
   ASSERT_EQ(midi.tracks.size(), 5u);
