@@ -79,8 +79,9 @@ int SongArgument(const std::string& text);
 int PassesArgument(const std::string& text);
 // Per channel a heading, then a line per note: frame, frames, pitch, MIDI key, text line.
 void Notes(const Args& args, GameChoice game, std::ostream& out);
-// Saves the song as a MIDI file, its loop unrolled passes times.
-void Midi(const Args& args, int passes, GameChoice game, std::ostream& out);
+// Saves the song as a MIDI file, its loop unrolled passes times; a warning (no music notes)
+// goes to err.
+void Midi(const Args& args, int passes, GameChoice game, std::ostream& out, std::ostream& err);
 // One line per listed track: its song number, its kind and how long it plays under game's
 // driver, or why the driver cannot run it.
 void Info(const Args& args, GameChoice game, std::ostream& out);

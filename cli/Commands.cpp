@@ -277,10 +277,10 @@ const std::vector<Command>& Commands() {
              " (default 2)",
          "N"},
         kGameOption},
-       [](const Args& args, const Options& options, std::ostream& out, std::ostream&) {
+       [](const Args& args, const Options& options, std::ostream& out, std::ostream& err) {
          const auto passes = options.find(kPasses);
          Midi(args, passes == options.end() ? 2 : PassesArgument(passes->second),
-              GameOption(options), out);
+              GameOption(options), out, err);
        }},
       {"info",
        "Print for each listed track its song number, its kind and how long it plays: \"SONG "

@@ -75,8 +75,8 @@ void Notes(const Args& args, GameChoice game, std::ostream& out) {
   }
 }
 
-void Midi(const Args& args, int passes, GameChoice game, std::ostream& out) {
-  Show(SaveSongMidi(args[0], SongArgument(args[1]), passes, args[2], game), out);
+void Midi(const Args& args, int passes, GameChoice game, std::ostream& out, std::ostream& err) {
+  Show(SaveSongMidi(args[0], SongArgument(args[1]), passes, args[2], game), out, err);
 }
 
 }  // namespace veltrano::cli

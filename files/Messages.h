@@ -33,6 +33,10 @@ inline constexpr const char* kMsgPatchExtension =
 
 // Playing, rendering or tracing a song the header does not count.
 inline constexpr const char* kMsgNoSongs = "このNSFには曲がありません";
+// A MIDI file of a song whose music reads no note: a sound effect, a null track, or music of
+// rests alone (the driver model follows only the music's notes).
+inline constexpr const char* kMsgNoNotes = "この曲には音楽の音符がないため、MIDIファイルは空です";
+
 // "曲5: TEXT": a message about one song of several, which it names.
 inline std::string AboutSong(int song, const std::string& text) {
   return "曲" + std::to_string(song) + ": " + text;

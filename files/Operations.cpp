@@ -389,7 +389,9 @@ Outcome SaveSongMidi(const std::string& path, int song, int passes, const std::s
   assert(passes >= 1 && passes <= kMaxMidiPasses);
   const SongNotesOutcome notes = NotesOf(path, song, passes, game);
   if (notes.outcome.Refused()) return notes.outcome;
-  return SaveBytesAs(out, SongMidiBytes(notes.song));
+  Outcome saved = SaveBytesAs(out, SongMidiBytes(notes.song));
+  if (!saved.Refused() && notes.song.notes.empty()) saved.warnings.push_back(Plain(kMsgNoNotes));
+  return saved;
 }
 
 SongLengthsOutcome MeasureSongLengths(const std::string& path, GameChoice game) {

@@ -108,6 +108,21 @@ TrackSeen Seen(const std::vector<test::ReadMidiEvent>& events) {
   return seen;
 }
 
+// A sound effect reads no music note: its file is written empty, and a warning says why.
+TEST(CliMidi, ASongWithoutMusicNotesWarnsThatItsFileIsEmpty) {
+  TempDir dir;
+  test::TestNsf nsf;
+  nsf.Table(0x8A50, {0x8B00}).At(0x8A50, {0x1F, 0x00, 0xF0, 0x00, 0, 0, 0, 0});
+  nsf.At(0x8B00, {0x0A, 0x00, 0x02, 0x01, 0x05, 0x00, 0x0F, 0x25, 0xFF});
+  nsf.image()[6] = 1;  // the header's song count
+  nsf.Save(dir / "se.nsf");
+  const auto run = RunCli({"midi", dir / "se.nsf", "1", dir / "se.mid"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, dir / "se.mid" + "\n");
+  EXPECT_EQ(run.err, "veltrano-cli: この曲には音楽の音符がないため、MIDIファイルは空です\n");
+  EXPECT_EQ(test::ReadMidi(test::ReadFileBytes(dir / "se.mid")).tracks.size(), 5u);
+}
+
 TEST(CliMidi, WritesTracksTemposLoopMarkerAndTheAskedPasses) {
   TempDir dir;
   ThreeSongs().Save(dir / "x.nsf");
