@@ -336,28 +336,24 @@ bool PlayerWindow::Reload(const Bytes& image, int song, int startMs, bool play) 
 Game PlayerWindow::ChosenGame() const { return static_cast<Game>(CmbGame->currentIndex()); }
 
 void PlayerWindow::ShowSong(const Bytes& image, int song) {
-  SongLength length;
-  try {
-    length = MeasureSound(image, ChosenGame(), song - 1);
-  } catch (const Exception&) {
-    length = {};
-  }
-  ShowSongLength(length);
-  ShowNotes(image, song, length);
+  if (image != notesImage_ || song != notesSong_ || ChosenGame() != notesGame_)
+    ShowNotes(image, song);
+  ShowSongLength(notesLength_);
 }
 
-void PlayerWindow::ShowNotes(const Bytes& image, int song, const SongLength& length) {
-  if (image == notesImage_ && song == notesSong_ && ChosenGame() == notesGame_) return;
+void PlayerWindow::ShowNotes(const Bytes& image, int song) {
   notesImage_ = image;
   notesSong_ = song;
   notesGame_ = ChosenGame();
   SongNotesOutcome notes = ListImageSongNotes(image, song, notesGame_);
   notesTrack_ = notes.track;
+  notesLength_ = notes.song.length;
   if (notes.outcome.Refused()) {
     NoteView->ShowMessage(QString::fromStdString(notes.outcome.refusal.OneLine()));
     return;
   }
   // The loop's line stands where its first note is heard, at the start of that note's bar.
+  const SongLength& length = notes.song.length;
   const int loopFrame = length.kind == SongLength::Kind::Loops ? length.intro + 1 : -1;
   NoteView->SetNotes(std::move(notes.song.notes), std::move(notes.lines), loopFrame);
 }

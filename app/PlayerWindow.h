@@ -12,6 +12,7 @@
 #include <string>
 
 #include "model/DriverModel.h"
+#include "model/SongLength.h"
 #include "sound/RockmanNsfConst.h"
 
 class QCheckBox;
@@ -36,7 +37,6 @@ class Oscilloscope;
 class PlayerSampleSource;
 class SoundOutput;
 struct ListFileBuild;
-struct SongLength;
 
 class PlayerWindow : public QWidget {
  public:
@@ -106,7 +106,9 @@ class PlayerWindow : public QWidget {
   // the notes.
   void ShowSong(const Bytes& image, int song);
   void ShowSongLength(const SongLength& length);
-  void ShowNotes(const Bytes& image, int song, const SongLength& length);
+  // The notes and the length of the song as the driver model plays it, kept until the image,
+  // the song or the game changes.
+  void ShowNotes(const Bytes& image, int song);
   Game ChosenGame() const;
   // Plays song of image from startMs on; paused there when `play` is false.
   bool Reload(const Bytes& image, int song, int startMs, bool play);
@@ -131,6 +133,7 @@ class PlayerWindow : public QWidget {
   int notesSong_ = 0;
   Game notesGame_ = Game::Rockman3;
   int notesTrack_ = -1;
+  SongLength notesLength_;  // none known when the driver cannot run the song
 
   // The controls, laid out; the window scrolls it on a small screen.
   QWidget* page_ = nullptr;

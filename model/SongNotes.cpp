@@ -155,6 +155,7 @@ SongNotes CollectSongNotes(ConstByteSpan image, Game game, int sound, int passes
     channel.done = channel.ended = start.channels[static_cast<size_t>(c)].position == 0;
   }
   SongNotes song;
+  song.length = length;
   auto allDone = [&channels] {
     return std::all_of(channels.begin(), channels.end(),
                        [](const ChannelNotes& channel) { return channel.done; });

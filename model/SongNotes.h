@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/DriverModel.h"
+#include "model/SongLength.h"
 #include "sound/RockmanNsfConst.h"
 
 namespace veltrano {
@@ -48,6 +49,7 @@ struct SongNotes {
   std::vector<SongNote> notes;    // channel by channel, each in playing order
   std::vector<TempoMark> tempos;  // the first at tick 0, then at each change
   int loopTick = -1;              // where the looped part starts; -1 for a song that does not loop
+  SongLength length;              // how long the song plays, which the notes follow
 };
 
 // The notes of sound `sound` played alone: its intro and `passes` (1 or more) passes of the
