@@ -16,6 +16,9 @@ using Stream = std::vector<int>;
 inline constexpr int kSongDefinitions = 0x8A50;
 inline constexpr int kSongMusic = 0x8B00;
 inline constexpr std::array<int, 4> kSongStreams{0x8B10, 0x8B50, 0x8B90, 0x8BD0};
+// Where the tests put the sound effects beside such a song.
+inline constexpr int kSongEffect = 0x8C00;
+inline constexpr int kSongSecondEffect = 0x8C40;
 
 // Track 0: music of these channel streams (an empty one has no stream), then the tracks at
 // `moreTracks` (0: no address); definitions from kSongDefinitions on; each pair of `bytesAt`

@@ -25,8 +25,8 @@ using test::WriteIn;
 constexpr int kDefinitions = test::kSongDefinitions;
 constexpr int kMusic = test::kSongMusic;
 constexpr std::array<int, 4> kStreams = test::kSongStreams;
-constexpr int kEffect = 0x8C00;
-constexpr int kSecondEffect = 0x8C40;
+constexpr int kEffect = test::kSongEffect;
+constexpr int kSecondEffect = test::kSongSecondEffect;
 
 // Attack 10, decay 5, sustain 128, release 3: every phase shows in a few frames.
 const Stream kSlopes{0x0A, 0x05, 0x80, 0x03, 0x00, 0x00, 0x00, 0x00};

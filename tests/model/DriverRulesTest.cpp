@@ -22,8 +22,8 @@ using test::Stream;
 using test::WriteIn;
 
 constexpr std::array<int, 4> kStreams = test::kSongStreams;
-constexpr int kEffect = 0x8C00;
-constexpr int kSecondEffect = 0x8C40;
+constexpr int kEffect = test::kSongEffect;
+constexpr int kSecondEffect = test::kSongSecondEffect;
 
 constexpr int kSq1 = 0x4000;
 constexpr int kSq2 = 0x4004;

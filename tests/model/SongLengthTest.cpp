@@ -14,7 +14,7 @@ using test::Concat;
 using test::Stream;
 
 constexpr std::array<int, 4> kStreams = test::kSongStreams;
-constexpr int kEffect = 0x8C00;
+constexpr int kEffect = test::kSongEffect;
 
 // Track 0: music of these channel streams (an empty one has none); track 1: the effect;
 // track 2: no address. One definition, full at once.
