@@ -56,7 +56,7 @@ void ModelPlayer::PlayFrame() {
   pending_.clear();
   pendingNext_ = 0;
   apu_->Run(cycles, pending_);
-  const DriverFrame frame = driver_->Play();
+  const DriverFrame& frame = driver_->Advance();
   ++driverCalls_;
   for (const RegisterWrite& write : frame.writes) apu_->Write(write.address, write.value);
 }
