@@ -135,38 +135,6 @@ void WriteText(const fs::path& path, const std::string& text) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-// An image of the full sound window as the build lays it out: definitions behind the track
-// table, then `count` generated tracks back to back, filling most of the window.
-test::TestNsf LaidOutImage(int count, bool soundEffectsOnly) {
-  constexpr size_t kSize = kNsfHeaderSize + kSoundWindowSize;
-  constexpr int kDefinitions = 32;
-  test::TestNsf nsf(kSize);
-  for (size_t i = kNsfHeaderSize; i < kSize; ++i)
-    nsf.image()[i] = static_cast<std::uint8_t>(i * 13 + 7);
-  const int table = TrackTableEndAddress(count);
-  int pos = table - kSoundBase + kModDefSize * kDefinitions;
-  std::mt19937 random(1);
-  std::vector<int> addresses;
-  for (int i = 0; i < count; ++i) {
-    const auto kind =
-        soundEffectsOnly || i % 2 ? test::GeneratedKind::SoundEffect : test::GeneratedKind::Music;
-    const int share = (kSoundWindowSize - 0x400 - pos) / (count - i);
-    Bytes track;
-    for (size_t choices = 400; choices > 0; choices /= 2) {
-      std::vector<std::uint8_t> bytes(choices);
-      for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
-      track = test::GenerateTrack(kind, bytes.data(), bytes.size(), pos);
-      if (static_cast<int>(track.size()) <= share) break;
-    }
-    nsf.At(pos + kSoundBase, track);
-    addresses.push_back(pos + kSoundBase);
-    pos += static_cast<int>(track.size());
-  }
-  nsf.Table(table, addresses);
-  nsf.image()[kNsfSongCount.offset] = static_cast<std::uint8_t>(count);
-  return nsf;
-}
-
 std::string Repeated(const std::string& piece, size_t bytes) {
   std::string text;
   text.reserve(bytes + piece.size());
@@ -260,10 +228,10 @@ class Bench {
   void PrepareImages() {
     for (int count : Counts()) {
       const fs::path folder = Fresh("image" + std::to_string(count));
-      LaidOutImage(count, false).Save(folder / "x.nsf");
+      test::LaidOutImage(count, false).Save(folder / "x.nsf");
     }
     const fs::path se = Fresh("se");
-    LaidOutImage(Counts().back(), true).Save(se / "x.nsf");
+    test::LaidOutImage(Counts().back(), true).Save(se / "x.nsf");
   }
 
   // Export of `image` into a fresh folder `out`; returns the time, with the floor of cp -r.

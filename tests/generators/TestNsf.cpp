@@ -2,8 +2,11 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
+#include "generators/TrackGenerator.h"
+#include "sound/NsfHeader.h"
 #include "sound/TrackTable.h"
 
 namespace veltrano::test {
@@ -102,6 +105,37 @@ void WriteFileText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
   if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+// Sizes of tracks drawn until one fits its share of the window; the random stream is fixed,
+// so the image is the same on every run.
+TestNsf LaidOutImage(int count, bool soundEffectsOnly) {
+  constexpr size_t kSize = kNsfHeaderSize + kSoundWindowSize;
+  constexpr int kDefinitions = 32;
+  TestNsf nsf(kSize);
+  for (size_t i = kNsfHeaderSize; i < kSize; ++i)
+    nsf.image()[i] = static_cast<std::uint8_t>(i * 13 + 7);
+  const int table = TrackTableEndAddress(count);
+  int pos = table - kSoundBase + kModDefSize * kDefinitions;
+  std::mt19937 random(1);
+  std::vector<int> addresses;
+  for (int i = 0; i < count; ++i) {
+    const auto kind = soundEffectsOnly || i % 2 ? GeneratedKind::SoundEffect : GeneratedKind::Music;
+    const int share = (kSoundWindowSize - 0x400 - pos) / (count - i);
+    Bytes track;
+    for (size_t choices = 400; choices > 0; choices /= 2) {
+      std::vector<std::uint8_t> bytes(choices);
+      for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+      track = GenerateTrack(kind, bytes.data(), bytes.size(), pos);
+      if (static_cast<int>(track.size()) <= share) break;
+    }
+    nsf.At(pos + kSoundBase, track);
+    addresses.push_back(pos + kSoundBase);
+    pos += static_cast<int>(track.size());
+  }
+  nsf.Table(table, addresses);
+  nsf.image()[kNsfSongCount.offset] = static_cast<std::uint8_t>(count);
+  return nsf;
 }
 
 }  // namespace veltrano::test

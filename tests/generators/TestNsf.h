@@ -46,6 +46,11 @@ TestNsf WithDefinitionsNsf(int records, int extraBytes = 0);
 // jumping back into itself; two definitions. A seed that reaches every kind of command.
 TestNsf LoopsAndJumpsNsf();
 
+// An image of the full sound window as the build lays it out: definitions behind the track
+// table, then `count` generated tracks back to back (music and sound effects in turn, or
+// sound effects only), filling most of the window.
+TestNsf LaidOutImage(int count, bool soundEffectsOnly);
+
 // Bytes of a file, and writing bytes or text to a file.
 Bytes ReadFileBytes(const std::string& path);
 std::string ReadFileText(const std::string& path);
