@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_DIR  ?= build-fuzz
 FUZZ_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14
 
-.PHONY: setup build test check-format test-release test-asan test-fuzz fuzz run screenshot bench example vsix clean
+.PHONY: setup build test check-format test-release test-asan test-fuzz test-web fuzz run screenshot bench example vsix web clean
 
 setup:
 	@scripts/bootstrap
@@ -38,7 +38,32 @@ fuzz: setup
 check-format: setup
 	scripts/check-format
 
-test: check-format test-release test-fuzz test-asan
+test: check-format test-release test-web test-fuzz test-asan
+
+# The browser's Veltrano: $(BUILD_DIR)/web/veltrano.html, one page that works offline, and
+# veltrano.js, the same core for Node. Emscripten cross-compiles, so the CP932 table comes
+# from the native tree's generator; Debian's Emscripten finds its JavaScript tools (acorn)
+# where Debian installs Node modules.
+WEB_DIR ?= build-web
+WEB_OUT = $(abspath $(BUILD_DIR))/web
+web: setup
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) --target veltrano_cp932_table
+	emcmake cmake -S . -B $(WEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTRANO_WEB=ON \
+	  -DVELTRANO_CP932_FROM_TABLE=ON \
+	  -DVELTRANO_CP932_TABLE=$(abspath $(BUILD_DIR))/generated/Cp932Table.inc \
+	  -DVELTRANO_WEB_OUTPUT_DIR=$(WEB_OUT)
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_DIR)
+	node web/bundle.mjs --module $(WEB_OUT)/veltrano.js --out $(WEB_OUT)/veltrano.html
+
+# The module in Node and the page in headless Chromium, each against veltrano-cli on the
+# same generated inputs.
+test-web: web
+	cmake --build $(BUILD_DIR) --target veltrano-cli veltrano-web-fixtures
+	rm -rf $(BUILD_DIR)/web-fixtures && mkdir -p $(BUILD_DIR)/web-fixtures
+	$(BUILD_DIR)/bin/veltrano-web-fixtures $(BUILD_DIR)/web-fixtures
+	node tests/web/api.test.js $(WEB_OUT)/veltrano.js $(BUILD_DIR)/bin/veltrano-cli $(BUILD_DIR)/web-fixtures
+	node tests/web/page.test.mjs $(WEB_OUT)/veltrano.html $(BUILD_DIR)/bin/veltrano-cli $(BUILD_DIR)/web-fixtures
 
 # What a user runs: the application, veltrano-cli and the renderer module it loads. The
 # tests and tools wait for `make build` or `make test`.
@@ -56,10 +81,10 @@ screenshot: build
 
 # Times every veltrano-cli operation on generated inputs against cp and tar of the same
 # bytes, with the growth per doubling of each input family (run it on a quiet machine).
-bench: setup
+bench: setup web
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) --target veltrano-bench
-	$(BUILD_DIR)/bin/veltrano-bench
+	$(BUILD_DIR)/bin/veltrano-bench --web $(WEB_OUT)/veltrano.js
 
 # The sample NSF built from examples/: build/example/sample.nsf (and its base.nsf); builds
 # only the two programs it needs.
@@ -75,4 +100,4 @@ vsix:
 	  --allow-missing-repository --out $(abspath $(BUILD_DIR))/veltrano.vsix
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(WEB_DIR)

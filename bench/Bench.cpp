@@ -6,10 +6,11 @@
 // goals; and the driver model's speed against real time, on the busiest song of the largest
 // image.
 //
-//   veltrano-bench [--quick] [--repeat N] [--cli PATH] [--keep]
+//   veltrano-bench [--quick] [--repeat N] [--cli PATH] [--keep] [--web MODULE]
 //
 // --quick runs small sizes once (a check that everything runs, not a measurement);
-// --cli times another veltrano-cli; --keep leaves the generated folder and prints its path.
+// --cli times another veltrano-cli; --keep leaves the generated folder and prints its path;
+// --web times the browser build's module (veltrano.js) in Node against the native export.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -57,6 +58,7 @@ struct Options {
   int repeat = 5;
   std::string cli = VELTRANO_CLI_PATH;
   bool keep = false;
+  std::string web;  // the browser build's veltrano.js; empty: not timed
 };
 
 using Command = std::vector<std::string>;
@@ -276,6 +278,24 @@ class Bench {
     const fs::path folder = Largest();
     Family family{"export: the largest image (" + std::to_string(Counts().back()) + " tracks)", {}};
     family.rows.push_back(Export(folder / "x.nsf", folder / "out", "32 KB"));
+    families_.push_back(family);
+    if (!options_.web.empty()) WebExport(family.rows.back().time);
+  }
+
+  // The same export by the browser build's module, as a whole Node process writing the
+  // files it made; its floor is the native export's time (the goal: at most twice that).
+  void WebExport(double nativeSeconds) {
+    const fs::path image = Largest() / "x.nsf";
+    const fs::path out = root_ / "web-out";
+    Family family{"browser core in Node (floor: the native export)", {}, false};
+    Row row{"export"};
+    row.time = Best({"node", VELTRANO_WEB_EXPORT_SCRIPT, options_.web, image, out},
+                    options_.repeat, [&]() {
+                      fs::remove_all(out);
+                      fs::create_directories(out);
+                    });
+    row.floor = nativeSeconds;
+    family.rows.push_back(row);
     families_.push_back(family);
   }
 
@@ -518,9 +538,11 @@ Options ParseOptions(int argc, char** argv) {
       options.repeat = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--cli" && i + 1 < argc) {
       options.cli = argv[++i];
+    } else if (arg == "--web" && i + 1 < argc) {
+      options.web = argv[++i];
     } else {
       throw std::runtime_error(
-          "usage: veltrano-bench [--quick] [--repeat N] [--cli PATH] [--keep]");
+          "usage: veltrano-bench [--quick] [--repeat N] [--cli PATH] [--keep] [--web MODULE]");
     }
   }
   return options;
