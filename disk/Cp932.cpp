@@ -101,8 +101,13 @@ void AppendUtf8(std::string& out, unsigned codePoint) {
   out += static_cast<char>(0x80 | (codePoint & 0x3F));
 }
 
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Only a whole sequence is an escape: EF 9C followed by an ASCII byte is a character cut
+// short, and the ASCII byte is the next character.
 bool IsEscape(std::string_view s) {
   if (s.size() < 3 || static_cast<unsigned char>(s[0]) != 0xEF) return false;
+  if (!IsContinuation(s[1]) || !IsContinuation(s[2])) return false;
   const unsigned cp = ((static_cast<unsigned char>(s[0]) & 0x0F) << 12) |
                       ((static_cast<unsigned char>(s[1]) & 0x3F) << 6) |
                       (static_cast<unsigned char>(s[2]) & 0x3F);
