@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "disk/internal/Cp932Backend.h"
+#include "disk/internal/Utf8Character.h"
 #include "sound/Errors.h"
 #include "sound/Utf8.h"
 
@@ -12,27 +14,19 @@ namespace veltrano {
 
 namespace {
 
-constexpr unsigned kEscapeBase = 0xF700;
+constexpr char32_t kEscapeBase = 0xF700;
 
 constexpr Cp932Backend kBackend{IconvCp932ToUtf8, IconvUtf8ToCp932};
 
-void AppendUtf8(std::string& out, unsigned codePoint) {
-  out += static_cast<char>(0xE0 | (codePoint >> 12));
-  out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-  out += static_cast<char>(0x80 | (codePoint & 0x3F));
-}
-
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// Only a whole sequence is an escape: EF 9C followed by an ASCII byte is a character cut
-// short, and the ASCII byte is the next character.
-bool IsEscape(std::string_view s) {
-  if (s.size() < 3 || static_cast<unsigned char>(s[0]) != 0xEF) return false;
-  if (!IsContinuation(s[1]) || !IsContinuation(s[2])) return false;
-  const unsigned cp = ((static_cast<unsigned char>(s[0]) & 0x0F) << 12) |
-                      ((static_cast<unsigned char>(s[1]) & 0x3F) << 6) |
-                      (static_cast<unsigned char>(s[2]) & 0x3F);
-  return cp >= kEscapeBase && cp < kEscapeBase + 0x100;
+// The byte that the escape at the front of s stands for. Only a whole character is one: EF 9C
+// followed by an ASCII byte is a character cut short, and the ASCII byte is the next one.
+std::optional<unsigned char> EscapedByte(std::string_view s) {
+  const std::optional<Utf8Character> character = ReadUtf8Character(s);
+  if (!character || character->codePoint < kEscapeBase) return std::nullopt;
+  if (character->codePoint >= kEscapeBase + 0x100) return std::nullopt;
+  return static_cast<unsigned char>(character->codePoint - kEscapeBase);
 }
 
 bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
@@ -107,9 +101,8 @@ std::string ConvertToCp932With(const Cp932Backend& backend, std::string_view utf
     const bool whole = backend.toCp932(part, out);
     utf8.remove_prefix(end - part.size());
     if (whole) continue;
-    if (IsEscape(utf8)) {
-      out += static_cast<char>(((static_cast<unsigned char>(utf8[1]) & 0x03) << 6) |
-                               (static_cast<unsigned char>(utf8[2]) & 0x3F));
+    if (const std::optional<unsigned char> byte = EscapedByte(utf8)) {
+      out += static_cast<char>(*byte);
       utf8.remove_prefix(3);
       continue;
     }
