@@ -8,7 +8,6 @@
 #include "disk/internal/Cp932Backend.h"
 #include "disk/internal/Utf8Character.h"
 #include "sound/Errors.h"
-#include "sound/Utf8.h"
 
 namespace veltrano {
 
@@ -17,8 +16,6 @@ namespace {
 constexpr char32_t kEscapeBase = 0xF700;
 
 constexpr Cp932Backend kBackend{IconvCp932ToUtf8, IconvUtf8ToCp932};
-
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // The byte that the escape at the front of s stands for. Only a whole character is one: EF 9C
 // followed by an ASCII byte is a character cut short, and the ASCII byte is the next one.
@@ -50,12 +47,11 @@ size_t AsciiRunStart(std::string_view s) {
 }
 
 // The character at the front of text as the message shows it: its UTF-8 bytes, or \xNN
-// for a byte that starts no whole UTF-8 character (a message must stay UTF-8).
+// for a byte that starts no whole UTF-8 character (a message must stay UTF-8, so an overlong
+// form or a surrogate is no character either).
 std::string ShownCharacter(std::string_view text) {
-  const size_t length = Utf8SequenceLength(static_cast<unsigned char>(text[0]));
-  bool whole = length > 1 && length <= text.size();
-  for (size_t i = 1; whole && i < length; ++i) whole = IsContinuation(text[i]);
-  if (whole) return std::string(text.substr(0, length));
+  if (const std::optional<Utf8Character> character = ReadUtf8Character(text))
+    return std::string(text.substr(0, character->length));
   static constexpr char kDigits[] = "0123456789ABCDEF";
   const auto byte = static_cast<unsigned char>(text[0]);
   return std::string("\\x") + kDigits[byte >> 4] + kDigits[byte & 0xF];

@@ -140,6 +140,10 @@ TEST(Cp932, ACharacterItCannotHoldIsRefusedAndNamedNeverReplaced) {
       {"ok \xF0\x9F\x8E\xB5 no", "🎵"},
       {"ab\xFF", "\\xFF"},                // a byte that starts no character
       {"\xE3\x81", "\\xE3"},              // a character cut short
+      {"\xC0\xAF", "\\xC0"},              // an overlong '/'
+      {"\xED\xA0\x80", "\\xED"},          // a surrogate
+      {"\xF4\x90\x80\x80", "\\xF4"},      // beyond U+10FFFF
+      {"\xF8\x88\x80\x80\x80", "\\xF8"},  // a five-byte form
       {"\xEF\x9F\xBF-\xEF\x9C\x80", ""},  // the escapes stand for bytes FF and 00
       {"\xEF\x9C"
        "A",
