@@ -15,7 +15,11 @@ namespace {
 
 constexpr char32_t kEscapeBase = 0xF700;
 
+#ifdef VELTRANO_CP932_FROM_TABLE
+constexpr Cp932Backend kBackend{TableCp932ToUtf8, TableUtf8ToCp932};
+#else
 constexpr Cp932Backend kBackend{IconvCp932ToUtf8, IconvUtf8ToCp932};
+#endif
 
 // The byte that the escape at the front of s stands for. Only a whole character is one: EF 9C
 // followed by an ASCII byte is a character cut short, and the ASCII byte is the next one.

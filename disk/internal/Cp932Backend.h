@@ -1,7 +1,8 @@
 #pragma once
 // The character conversion behind disk/Cp932.h. disk/Cp932.cpp does what is the same for any
 // way of converting (ASCII runs, escapes, refusals) and hands the rest, run by run, to a
-// backend: glibc's iconv on the desktop.
+// backend: glibc's iconv on the desktop, or, where the C library has no CP932 (the WebAssembly
+// core, built with VELTRANO_CP932_FROM_TABLE), the table that the build made from iconv.
 
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ struct Cp932Backend {
   Cp932RunConversion toCp932;
 };
 
+bool TableCp932ToUtf8(std::string_view& run, std::string& out);
+bool TableUtf8ToCp932(std::string_view& run, std::string& out);
+
+// Not in the library of a build with VELTRANO_CP932_FROM_TABLE.
 bool IconvCp932ToUtf8(std::string_view& run, std::string& out);
 bool IconvUtf8ToCp932(std::string_view& run, std::string& out);
 

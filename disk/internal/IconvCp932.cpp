@@ -51,7 +51,9 @@ class Converter {
 // converted whole. iconv stays the one authority: the memo holds only what it returned.
 class RunMemo {
  public:
+  // A run too long to be kept is not hashed for nothing: a part may be a whole file.
   const std::string* Find(std::string_view run) const {
+    if (run.size() > kMaxRunLength) return nullptr;
     const auto found = runs_.find(run);
     return found == runs_.end() ? nullptr : &found->second;
   }
