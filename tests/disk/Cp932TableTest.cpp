@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +32,8 @@ std::string Hex(std::string_view bytes) {
 }
 
 // A run conversion over a whole text, taken up again one byte after each place it stops, as
-// the escapes do when reading: what it wrote and where it stopped.
+// the escapes do when reading (a write stops at the first, but going on finds them all): what
+// it wrote and where it stopped.
 struct Walk {
   std::string out;
   std::vector<size_t> stops;
@@ -47,29 +50,32 @@ Walk WalkOver(Cp932RunConversion convert, std::string_view text) {
   return walk;
 }
 
-std::string Shown(const Walk& walk) {
-  std::string text = "wrote " + Hex(walk.out) + ", stopped at";
-  for (const size_t stop : walk.stops) text += " " + std::to_string(stop);
-  return text;
+void PrintTo(const Walk& walk, std::ostream* os) {
+  *os << "wrote " << Hex(walk.out) << ", stopped at";
+  for (const size_t stop : walk.stops) *os << " " << stop;
 }
 
-// Both backends over all the cases at once, each case followed by two ASCII bytes: the first
-// may end a pair, the second is a character of its own, so every case starts at a character.
-// Where the whole differs, the first case that differs alone is named.
+// Both backends over the cases in texts of many at once, each case followed by two ASCII
+// bytes: the first may end a pair, the second is a character of its own, so every case starts
+// at a character. Where a text differs, the first case in it that differs alone is named.
 void ExpectSameWalks(Cp932RunConversion Cp932Backend::*direction,
                      const std::vector<std::string>& cases) {
-  std::string text;
-  for (const std::string& bytes : cases) text += bytes + "\n\n";
-  const Walk table = WalkOver(kTable.*direction, text);
-  const Walk iconv = WalkOver(kIconv.*direction, text);
-  if (table == iconv) return;
-  for (const std::string& bytes : cases) {
-    const Walk tableAlone = WalkOver(kTable.*direction, bytes);
-    const Walk iconvAlone = WalkOver(kIconv.*direction, bytes);
-    ASSERT_EQ(tableAlone, iconvAlone) << Hex(bytes) << ": table " << Shown(tableAlone)
-                                      << "; iconv " << Shown(iconvAlone);
+  // Each call of glibc's iconv converts the text ahead of where it stops into a buffer of its
+  // own: a text of a few kilobytes keeps that short.
+  constexpr size_t kCasesPerText = 256;
+  for (size_t first = 0; first < cases.size(); first += kCasesPerText) {
+    const auto begin = cases.begin() + first;
+    const auto end = cases.begin() + std::min(cases.size(), first + kCasesPerText);
+    std::string text;
+    for (auto bytes = begin; bytes != end; ++bytes) text += *bytes + "\n\n";
+    if (WalkOver(kTable.*direction, text) == WalkOver(kIconv.*direction, text)) continue;
+    for (auto bytes = begin; bytes != end; ++bytes) {
+      const Walk table = WalkOver(kTable.*direction, *bytes);
+      const Walk iconv = WalkOver(kIconv.*direction, *bytes);
+      ASSERT_EQ(table, iconv) << Hex(*bytes);
+    }
+    FAIL() << "each case alone converts as iconv does, but not " << Hex(text);
   }
-  ADD_FAILURE() << "each case alone converts as iconv does, but not all of them in one text";
 }
 
 std::string Bytes(std::initializer_list<unsigned> values) {
@@ -110,12 +116,21 @@ TEST(Cp932Table, ALeadAtTheEndOfTheTextIsWhereIconvStops) {
 
 TEST(Cp932Table, WritesEveryCodePointAsIconvDoes) {
   // Surrogates too, in the three bytes they would take: no character, for either.
-  for (char32_t first = 0; first <= 0x10FFFF; first += 0x10000) {
-    std::vector<std::string> cases;
-    for (char32_t codePoint = first; codePoint < first + 0x10000; ++codePoint)
-      cases.push_back(Utf8(codePoint));
-    ExpectSameWalks(&Cp932Backend::toCp932, cases);
-  }
+  std::vector<std::string> cases;
+  for (char32_t codePoint = 0; codePoint < 0x10000; ++codePoint) cases.push_back(Utf8(codePoint));
+  ExpectSameWalks(&Cp932Backend::toCp932, cases);
+}
+
+// CP932 holds nothing beyond the BMP, and glibc takes the tag characters there without
+// writing them; the rest, a sample of each plane, is refused.
+TEST(Cp932Table, WritesTheCodePointsBeyondTheBmpAsIconvDoes) {
+  std::vector<std::string> cases;
+  for (char32_t codePoint = 0xE0000; codePoint < 0xE0100; ++codePoint)
+    cases.push_back(Utf8(codePoint));
+  for (char32_t codePoint = 0x10000; codePoint <= 0x10FFFF; codePoint += 17)
+    cases.push_back(Utf8(codePoint));
+  cases.push_back(Utf8(0x10FFFF));
+  ExpectSameWalks(&Cp932Backend::toCp932, cases);
 }
 
 TEST(Cp932Table, RefusesTheBrokenUtf8ThatIconvRefuses) {
@@ -148,13 +163,13 @@ TEST(Cp932Table, ACharacterOfTwoPairsIsWrittenAsTheOneIconvChooses) {
     std::string utf8;
     std::string written;
   } cases[] = {
-      {"\x87\x90", "≒", "\x81\xE0"}, {"\x81\xE0", "≒", "\x81\xE0"},
+      {"\x87\x90", "≒", "\x81\xE0"},  {"\x81\xE0", "≒", "\x81\xE0"},
       {"\xEE\xF9", "￢", "\x81\xCA"}, {"\xFA\x54", "￢", "\x81\xCA"},
-      {"\x87\x9A", "∵", "\x81\xE6"}, {"\xFA\x5B", "∵", "\x81\xE6"},
-      {"\x87\x9C", "∪", "\x81\xBE"}, {"\xED\x40", "纊", "\xFA\x5C"},
-      {"\xFA\x4A", "Ⅰ", "\x87\x54"}, {"\xEE\xEF", "ⅰ", "\xFA\x40"},
+      {"\x87\x9A", "∵", "\x81\xE6"},  {"\xFA\x5B", "∵", "\x81\xE6"},
+      {"\x87\x9C", "∪", "\x81\xBE"},  {"\xED\x40", "纊", "\xFA\x5C"},
+      {"\xFA\x4A", "Ⅰ", "\x87\x54"},  {"\xEE\xEF", "ⅰ", "\xFA\x40"},
       {"\xFA\x58", "㈱", "\x87\x8A"}, {"\xEE\xFC", "＂", "\xFA\x57"},
-      {"\x87\x40", "①", "\x87\x40"}, {"\xFC\x4B", "黑", "\xFC\x4B"},
+      {"\x87\x40", "①", "\x87\x40"},  {"\xFC\x4B", "黑", "\xFC\x4B"},
   };
   for (const Cp932Backend& backend : {kTable, kIconv}) {
     for (const auto& c : cases) {
