@@ -1,112 +1,33 @@
 #include "disk/Cp932.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <optional>
-#include <stdexcept>
-#include <unordered_map>
 
+#include "disk/internal/Cp932Backend.h"
+#include "disk/internal/Utf8Character.h"
 #include "sound/Errors.h"
-#include "sound/Utf8.h"
 
 namespace veltrano {
 
 namespace {
 
-constexpr unsigned kEscapeBase = 0xF700;
+constexpr char32_t kEscapeBase = 0xF700;
 
-class Converter {
- public:
-  Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {
-    if (handle_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
-  }
-  ~Converter() { iconv_close(handle_); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
+#ifdef VELTRANO_CP932_FROM_TABLE
+constexpr Cp932Backend kBackend{TableCp932ToUtf8, TableUtf8ToCp932};
+#else
+constexpr Cp932Backend kBackend{IconvCp932ToUtf8, IconvUtf8ToCp932};
+#endif
 
-  // Converts as much as it can; returns false at a sequence it cannot convert,
-  // leaving `in` at that sequence.
-  bool Run(std::string_view& in, std::string& out) {
-    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-    char* inPtr = const_cast<char*>(in.data());
-    size_t inLeft = in.size();
-    char buffer[1024];
-    while (inLeft > 0) {
-      char* outPtr = buffer;
-      size_t outLeft = sizeof buffer;
-      const size_t rc = iconv(handle_, &inPtr, &inLeft, &outPtr, &outLeft);
-      out.append(buffer, static_cast<size_t>(outPtr - buffer));
-      if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
-        in = std::string_view(inPtr, inLeft);
-        return false;
-      }
-    }
-    in = {};
-    return true;
-  }
-
- private:
-  iconv_t handle_;
-};
-
-// The comment texts of a decoded track repeat on almost every line, and a call of iconv
-// costs far more than the bytes it converts: each direction remembers the runs it has
-// converted whole. iconv stays the one authority: the memo holds only what it returned.
-class RunMemo {
- public:
-  const std::string* Find(std::string_view run) const {
-    const auto found = runs_.find(run);
-    return found == runs_.end() ? nullptr : &found->second;
-  }
-  void Keep(std::string_view run, std::string_view converted) {
-    if (run.size() > kMaxRunLength || runs_.size() >= kMaxRuns) return;
-    runs_.emplace(run, converted);
-  }
-
- private:
-  static constexpr size_t kMaxRunLength = 64;
-  static constexpr size_t kMaxRuns = 4096;
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> runs_;
-};
-
-// Converts part, a run that starts at a character, through the memo or else iconv (made on
-// first need); false, with part at the sequence it cannot convert, as Converter::Run.
-bool ConvertRun(RunMemo& memo, std::optional<Converter>& converter, const char* to,
-                const char* from, std::string_view& part, std::string& out) {
-  if (const std::string* known = memo.Find(part)) {
-    out += *known;
-    part = {};
-    return true;
-  }
-  if (!converter) converter.emplace(to, from);
-  const std::string_view run = part;
-  const size_t start = out.size();
-  if (!converter->Run(part, out)) return false;
-  memo.Keep(run, std::string_view(out).substr(start));
-  return true;
-}
-
-void AppendUtf8(std::string& out, unsigned codePoint) {
-  out += static_cast<char>(0xE0 | (codePoint >> 12));
-  out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-  out += static_cast<char>(0x80 | (codePoint & 0x3F));
-}
-
-bool IsEscape(std::string_view s) {
-  if (s.size() < 3 || static_cast<unsigned char>(s[0]) != 0xEF) return false;
-  const unsigned cp = ((static_cast<unsigned char>(s[0]) & 0x0F) << 12) |
-                      ((static_cast<unsigned char>(s[1]) & 0x3F) << 6) |
-                      (static_cast<unsigned char>(s[2]) & 0x3F);
-  return cp >= kEscapeBase && cp < kEscapeBase + 0x100;
+// The byte that the escape at the front of s stands for. Only a whole character is one: EF 9C
+// followed by an ASCII byte is a character cut short, and the ASCII byte is the next one.
+std::optional<unsigned char> EscapedByte(std::string_view s) {
+  const std::optional<Utf8Character> character = ReadUtf8Character(s);
+  if (!character || character->codePoint < kEscapeBase) return std::nullopt;
+  if (character->codePoint >= kEscapeBase + 0x100) return std::nullopt;
+  return static_cast<unsigned char>(character->codePoint - kEscapeBase);
 }
 
 bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
@@ -129,13 +50,22 @@ size_t AsciiRunStart(std::string_view s) {
   return n;
 }
 
+// The character at the front of text as the message shows it: its UTF-8 bytes, or \xNN
+// for a byte that starts no whole UTF-8 character (a message must stay UTF-8, so an overlong
+// form or a surrogate is no character either).
+std::string ShownCharacter(std::string_view text) {
+  if (const std::optional<Utf8Character> character = ReadUtf8Character(text))
+    return std::string(text.substr(0, character->length));
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const auto byte = static_cast<unsigned char>(text[0]);
+  return std::string("\\x") + kDigits[byte >> 4] + kDigits[byte & 0xF];
+}
+
 }  // namespace
 
 // Both encodings hold 00-7F as themselves, and glibc converts them so, so ASCII runs are
-// copied straight through and iconv sees only the rest.
-std::string Cp932ToUtf8(std::string_view cp932) {
-  thread_local RunMemo memo;
-  std::optional<Converter> converter;
+// copied straight through and the backend sees only the rest.
+std::string Cp932ToUtf8With(const Cp932Backend& backend, std::string_view cp932) {
   std::string out;
   out.reserve(cp932.size());
   while (!cp932.empty()) {
@@ -148,7 +78,7 @@ std::string Cp932ToUtf8(std::string_view cp932) {
     size_t end = 1;
     while (end < cp932.size() && !(IsAscii(cp932[end - 1]) && IsAscii(cp932[end]))) ++end;
     std::string_view part = cp932.substr(0, end);
-    const bool whole = ConvertRun(memo, converter, "UTF-8", "CP932", part, out);
+    const bool whole = backend.toUtf8(part, out);
     cp932.remove_prefix(end - part.size());
     if (whole) continue;
     AppendUtf8(out, kEscapeBase + static_cast<unsigned char>(cp932.front()));
@@ -157,26 +87,8 @@ std::string Cp932ToUtf8(std::string_view cp932) {
   return out;
 }
 
-namespace {
-
-// The character at the front of text as the message shows it: its UTF-8 bytes, or \xNN
-// for a byte that starts no whole UTF-8 character (a message must stay UTF-8).
-std::string ShownCharacter(std::string_view text) {
-  const size_t length = Utf8SequenceLength(static_cast<unsigned char>(text[0]));
-  bool whole = length > 1 && length <= text.size();
-  for (size_t i = 1; whole && i < length; ++i)
-    whole = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
-  if (whole) return std::string(text.substr(0, length));
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  const auto byte = static_cast<unsigned char>(text[0]);
-  return std::string("\\x") + kDigits[byte >> 4] + kDigits[byte & 0xF];
-}
-
-// Converts utf8 into out up to the first character CP932 cannot hold; returns that
-// character as ShownCharacter gives it, empty when the whole text converted.
-std::string ConvertToCp932(std::string_view utf8, std::string& out) {
-  thread_local RunMemo memo;
-  std::optional<Converter> converter;
+std::string ConvertToCp932With(const Cp932Backend& backend, std::string_view utf8,
+                               std::string& out) {
   out.reserve(utf8.size());
   while (!utf8.empty()) {
     const size_t ascii = AsciiRunLength(utf8);
@@ -186,12 +98,11 @@ std::string ConvertToCp932(std::string_view utf8, std::string& out) {
     // No byte of a UTF-8 sequence is ASCII, so a part ends at the first one.
     const size_t end = std::min(utf8.size(), AsciiRunStart(utf8));
     std::string_view part = utf8.substr(0, end);
-    const bool whole = ConvertRun(memo, converter, "CP932", "UTF-8", part, out);
+    const bool whole = backend.toCp932(part, out);
     utf8.remove_prefix(end - part.size());
     if (whole) continue;
-    if (IsEscape(utf8)) {
-      out += static_cast<char>(((static_cast<unsigned char>(utf8[1]) & 0x03) << 6) |
-                               (static_cast<unsigned char>(utf8[2]) & 0x3F));
+    if (const std::optional<unsigned char> byte = EscapedByte(utf8)) {
+      out += static_cast<char>(*byte);
       utf8.remove_prefix(3);
       continue;
     }
@@ -200,11 +111,11 @@ std::string ConvertToCp932(std::string_view utf8, std::string& out) {
   return {};
 }
 
-}  // namespace
+std::string Cp932ToUtf8(std::string_view cp932) { return Cp932ToUtf8With(kBackend, cp932); }
 
 std::string FindUnwritableCharacter(std::string_view utf8) {
   std::string scratch;
-  return ConvertToCp932(utf8, scratch);
+  return ConvertToCp932With(kBackend, utf8, scratch);
 }
 
 std::string UnwritableCharacterText(const std::string& character) {
@@ -213,7 +124,7 @@ std::string UnwritableCharacterText(const std::string& character) {
 
 std::string Utf8ToCp932(std::string_view utf8) {
   std::string out;
-  const std::string unwritable = ConvertToCp932(utf8, out);
+  const std::string unwritable = ConvertToCp932With(kBackend, utf8, out);
   if (!unwritable.empty()) throw FileException(UnwritableCharacterText(unwritable));
   return out;
 }

@@ -56,7 +56,8 @@ std::optional<std::string> ReferenceUtf8ToCp932(std::string_view in) {
     const auto byte = [&in](size_t i) { return static_cast<unsigned char>(in[i]); };
     const unsigned cp =
         in.size() >= 3 ? ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F) : 0;
-    if (byte(0) == 0xEF && cp >= 0xF700 && cp < 0xF800) {
+    const bool whole = in.size() >= 3 && (byte(1) & 0xC0) == 0x80 && (byte(2) & 0xC0) == 0x80;
+    if (byte(0) == 0xEF && whole && cp >= 0xF700 && cp < 0xF800) {
       out += static_cast<char>(((byte(1) & 0x03) << 6) | (byte(2) & 0x3F));
       in.remove_prefix(3);
       continue;
@@ -139,7 +140,15 @@ TEST(Cp932, ACharacterItCannotHoldIsRefusedAndNamedNeverReplaced) {
       {"ok \xF0\x9F\x8E\xB5 no", "🎵"},
       {"ab\xFF", "\\xFF"},                // a byte that starts no character
       {"\xE3\x81", "\\xE3"},              // a character cut short
+      {"\xC0\xAF", "\\xC0"},              // an overlong '/'
+      {"\xED\xA0\x80", "\\xED"},          // a surrogate
+      {"\xF4\x90\x80\x80", "\\xF4"},      // beyond U+10FFFF
+      {"\xF8\x88\x80\x80\x80", "\\xF8"},  // a five-byte form
       {"\xEF\x9F\xBF-\xEF\x9C\x80", ""},  // the escapes stand for bytes FF and 00
+      {"\xEF\x9C"
+       "A",
+       "\\xEF"},  // an escape cut short, not byte 01 in place of the A
+      {std::string("\xEF\x9C\0", 3), "\\xEF"},
       {"ドレミ～―", ""},
       {"", ""},
   };
