@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <iterator>
 #include <optional>
 #include <type_traits>
@@ -26,15 +25,21 @@ struct Cp932Writing {
 
 #include "Cp932Table.inc"
 
-// A table from another build (VELTRANO_CP932_TABLE) is held to the order the searches need.
-static_assert(std::ranges::adjacent_find(kCp932Readings, std::ranges::greater_equal{},
-                                         &Cp932Reading::bytes) == std::end(kCp932Readings));
-static_assert(std::ranges::adjacent_find(kCp932Writings, std::ranges::greater_equal{},
-                                         &Cp932Writing::codePoint) == std::end(kCp932Writings));
+// The searches need each key once, in increasing order: a table from another build
+// (VELTRANO_CP932_TABLE) is held to it too. (The WebAssembly build's C++ library has no
+// std::ranges algorithms.)
+template <typename Entry, size_t size, typename Key>
+constexpr bool Increasing(const Entry (&entries)[size], Key Entry::*field) {
+  const auto notBefore = [field](const Entry& a, const Entry& b) { return a.*field >= b.*field; };
+  return std::adjacent_find(std::begin(entries), std::end(entries), notBefore) == std::end(entries);
+}
+static_assert(Increasing(kCp932Readings, &Cp932Reading::bytes));
+static_assert(Increasing(kCp932Writings, &Cp932Writing::codePoint));
 
 template <typename Entry, size_t size, typename Key>
 const Entry* Find(const Entry (&entries)[size], Key Entry::*field, std::type_identity_t<Key> key) {
-  const Entry* found = std::ranges::lower_bound(entries, key, {}, field);
+  const auto before = [field](const Entry& entry, Key wanted) { return entry.*field < wanted; };
+  const Entry* found = std::lower_bound(std::begin(entries), std::end(entries), key, before);
   return found != std::end(entries) && found->*field == key ? found : nullptr;
 }
 
