@@ -45,7 +45,7 @@ function cliFile(folder, ...args) {
 function filesIn(folder, except) {
   const files = {};
   for (const name of fs.readdirSync(folder).sort())
-    if (!except.includes(name)) files['./' + name] = new Uint8Array(fs.readFileSync(path.join(folder, name)));
+    if (!except.includes(name)) files[name] = new Uint8Array(fs.readFileSync(path.join(folder, name)));
   return files;
 }
 
@@ -93,7 +93,7 @@ test('decode and exportAll write the files veltrano-cli writes', () => {
     const track = v.tracks(fixture(image))[0];
     const decoded = v.decode(fixture(image), 0, nsfName);
     assert.equal(decoded.name, decodedName(nsfName, 0, track.kind));
-    assertSameBytes(decoded.bytes, expected['./' + decoded.name], 'decode');
+    assertSameBytes(decoded.bytes, expected[decoded.name], 'decode');
     assert.ok(decoded.text.includes('// '), 'the text comes as UTF-8');
   }
 });
@@ -109,18 +109,15 @@ test('build from the exported files is veltrano-cli\'s build, edits and refusals
   const files = v.exportAll(nsf, 'game.nsf');
   const edited = editedTrack();
   assert.notEqual(edited, v.decode(nsf, 0, 'game.nsf').text, 'the fixture has the line edited');
-  files['./game_Track00_music.txt'] = edited;
-  const inFolder = {};
-  for (const [name, bytes] of Object.entries(files)) inFolder[name.slice(2)] = bytes;
-  inFolder['game_Track00_music.txt'] = encodeCp932(edited);
-  const folder = folderWith(Object.assign({ 'game.nsf': nsf }, inFolder));
+  files['game_Track00_music.txt'] = edited;
+  const folder = folderWith(Object.assign({ 'game.nsf': nsf }, files, { 'game_Track00_music.txt': encodeCp932(edited) }));
   const expected = cliFile(folder, 'build', 'game.nsf', 'game_TrackList.txt', 'built.nsf');
   const built = v.build(nsf, files, 'game_TrackList.txt', 'game.nsf');
   assertSameBytes(built, expected.bytes, 'build');
   assert.ok(!Buffer.from(built).equals(nsf), 'the edit is in the build');
 
   const broken = edited.replace('0E 03 Label0', '0E 03 Nowhere');
-  files['./game_Track00_music.txt'] = broken;
+  files['game_Track00_music.txt'] = broken;
   fs.writeFileSync(path.join(folder, 'game_Track00_music.txt'), encodeCp932(broken));
   const message = cliRefusal(folder, 'build', 'game.nsf', 'game_TrackList.txt', 'built2.nsf');
   assert.throws(() => v.build(nsf, files, 'game_TrackList.txt', 'game.nsf'), { message });
@@ -169,7 +166,12 @@ test('check finds the error at the line veltrano-cli names', () => {
   const line = Number(/^edit_music\.txt:(\d+):/.exec(message)[1]);
   const found = v.check(text, 'edit_music.txt', nsf, address);
   assert.deepEqual(found.map((f) => [f.line, f.message, f.warning]), [[line, message, false]]);
-  assert.deepEqual(v.check(editedTrack(), 'edit_music.txt', nsf, address), []);
+  // A text that assembles: what the write would warn of, in the CLI's words.
+  fs.writeFileSync(path.join(folder, 'edit_music.txt'), encodeCp932(editedTrack()));
+  const warned = cliFile(folder, 'write', 'game.nsf', address, 'edit_music.txt', 'out.nsf').warnings;
+  const clean = v.check(editedTrack(), 'edit_music.txt', nsf, address);
+  assert.ok(clean.every((f) => f.warning));
+  assert.equal(clean.map((f) => f.message + '\n').join(''), warned);
 });
 
 test('rom and patch are veltrano-cli\'s, the game checks included', () => {
@@ -227,4 +229,14 @@ test('notes name the lines of the decoded text', () => {
   const lines = v.decode(nsf, 0).text.split('\r\n');
   assert.ok(notes.length > 0);
   for (const note of notes) assert.match(lines[note.line - 1], /^[0-9A-F]{2}\b/, `line ${note.line}`);
+});
+
+test('the module writes and reads CP932 as glibc does, the NEC and IBM rows included', () => {
+  const text = '①Ⅲ№㈱∑≒¬∵髙﨑纊ⅰ￢＼～';
+  const bytes = v.encodeCp932(text).value;
+  assertSameBytes(bytes, new Uint8Array(encodeCp932(text)), 'written');
+  const undecodable = new Uint8Array([0x81, 0x20, 0xa0, 0xfd]);
+  const iconvRead = spawnSync('iconv', ['-f', 'CP932', '-t', 'UTF-8'], { input: bytes });
+  assert.equal(v.decodeCp932(bytes).value, iconvRead.stdout.toString());
+  assert.equal(v.decodeCp932(undecodable).value, '\uf781 \uf7a0\uf7fd', 'bytes CP932 cannot read are kept');
 });
