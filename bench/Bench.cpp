@@ -282,20 +282,24 @@ class Bench {
     if (!options_.web.empty()) WebExport(family.rows.back().time);
   }
 
-  // The same export by the browser build's module, as a whole Node process writing the
-  // files it made; its floor is the native export's time (the goal: at most twice that).
+  // The same export by the browser build's module in Node against the native export's whole
+  // process: "export" with the module loaded (the page loads it once, when it opens; the best
+  // of the rounds), "whole process" with Node's start and the module's loading as well.
   void WebExport(double nativeSeconds) {
     const fs::path image = Largest() / "x.nsf";
     const fs::path out = root_ / "web-out";
+    const std::string rounds = std::to_string(options_.repeat);
     Family family{"browser core in Node (floor: the native export)", {}, false};
-    Row row{"export"};
-    row.time = Best({"node", VELTRANO_WEB_EXPORT_SCRIPT, options_.web, image, out},
-                    options_.repeat, [&]() {
-                      fs::remove_all(out);
-                      fs::create_directories(out);
-                    });
-    row.floor = nativeSeconds;
-    family.rows.push_back(row);
+    Row inModule{"export"};
+    inModule.time = ProbedSeconds(
+        {"node", VELTRANO_WEB_EXPORT_SCRIPT, options_.web, image, out, rounds}, root_ / "web.txt");
+    inModule.floor = nativeSeconds;
+    family.rows.push_back(inModule);
+    Row whole{"whole process"};
+    whole.time =
+        Best({"node", VELTRANO_WEB_EXPORT_SCRIPT, options_.web, image, out, "1"}, options_.repeat);
+    whole.floor = nativeSeconds;
+    family.rows.push_back(whole);
     families_.push_back(family);
   }
 
