@@ -21,7 +21,7 @@ const root = path.resolve(here, '../..');
 // The page's own npm packages: web/ installs them with npm ci.
 const webRequire = createRequire(path.join(root, 'web/package.json'));
 const { chromium } = webRequire('playwright-core');
-const { unzipSync } = webRequire('fflate');
+const { unzipSync, zipSync } = webRequire('fflate');
 const { compileGrammars, startState, tokenizeLine } = await import(
   pathToFileURL(path.join(root, 'web/page/textmate.js')).href
 );
@@ -194,10 +194,21 @@ async function newMessages(count) {
   return all.slice(0, all.length - count);
 }
 
-async function loadNsf(nsf) {
+// Files dropped on the page as a file manager drops them.
+async function drop(files) {
+  const payload = files.map((f) => ({ name: path.basename(f), bytes: [...fs.readFileSync(f)] }));
+  await page.evaluate((list) => {
+    const dt = new DataTransfer();
+    for (const f of list) dt.items.add(new File([new Uint8Array(f.bytes)], f.name));
+    document.querySelector('main').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+  }, payload);
+}
+
+async function loadNsf(nsf, { dropped = false } = {}) {
   // The page names the NSF it holds only once its tracks are listed and the first opened.
   await page.evaluate(() => (document.querySelector('#nsf-name').textContent = ''));
-  await page.setInputFiles('#nsf-input', nsf);
+  if (dropped) await drop([nsf]);
+  else await page.setInputFiles('#nsf-input', nsf);
   await page.waitForFunction((n) => document.querySelector('#nsf-name').textContent === n, path.basename(nsf));
 }
 
@@ -261,9 +272,10 @@ test('the page opens from file:// on its own, within a second, fetching nothing'
 
 test('every NSF: its track list, each track text, the export ZIP and the map as veltrano-cli gives them', async () => {
   assert.ok(nsfFiles.length > 0, `no NSF in ${nsfDir}`);
-  for (const nsf of nsfFiles) {
+  for (const [k, nsf] of nsfFiles.entries()) {
     const name = path.basename(nsf);
-    await loadNsf(nsf);
+    // Chosen, then dropped, by turns.
+    await loadNsf(nsf, { dropped: k % 2 === 1 });
     const expected = cliTracks(nsf).map(([number, address, kind]) => [number, KIND[kind], address]);
     assert.deepEqual(await trackRows(), expected, `${name}: track list`);
     assert.equal(await page.textContent('#track-count'), String(expected.length));
@@ -417,6 +429,22 @@ test('NSF構築 from the 一括出力 ZIP and from a folder builds as veltrano-c
   assert.ok(!fs.readFileSync(fromFolder).equals(fs.readFileSync(flow.written)), 'the folder changes nothing');
   const [fromPage] = await downloadOf(() => page.setInputFiles('#build-folder-input', folder));
   assert.ok(fromPage.bytes.equals(fs.readFileSync(fromFolder)), 'the NSF built from the folder differs');
+
+  // A dropped ZIP with both folders: the page asks which list to build, and builds the
+  // chosen one from the files beside it.
+  const files = {};
+  for (const [dir, tree] of [['a', exported], ['b', folder]]) {
+    for (const n of fs.readdirSync(tree)) files[`${dir}/${n}`] = new Uint8Array(fs.readFileSync(path.join(tree, n)));
+  }
+  const both = path.join(work, 'both.zip');
+  fs.writeFileSync(both, zipSync(files));
+  await drop([both]);
+  await page.locator('#build-choose').waitFor();
+  assert.deepEqual(await page.$$eval('#build-list option', (os) => os.map((o) => o.value)), [`a/${list}`, `b/${list}`]);
+  await page.selectOption('#build-list', `b/${list}`);
+  const [chosen] = await downloadOf(() => page.click('#build-run'));
+  assert.ok(chosen.bytes.equals(fs.readFileSync(fromFolder)), 'the NSF built from the chosen list differs');
+  assert.equal(await page.isVisible('#build-choose'), false);
 });
 
 test('ROMに書き込み refuses another game as veltrano-cli does, and writes it when told to, with its BPS', async () => {
