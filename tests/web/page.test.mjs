@@ -4,6 +4,7 @@
 //
 //   node tests/web/page.test.mjs --page build/web/veltrano.html --cli build/bin/veltrano-cli \
 //     --nsf-dir build/example [--screenshot docs/web-page.png]
+//   node tests/web/page.test.mjs PAGE CLI NSF_DIR [SCREENSHOT]
 //
 // The same from the environment: VELTRANO_PAGE, VELTRANO_CLI, VELTRANO_NSF_DIR,
 // VELTRANO_SCREENSHOT; CHROMIUM names the browser (default: chromium on PATH).
@@ -26,9 +27,19 @@ const { compileGrammars, startState, tokenizeLine } = await import(
   pathToFileURL(path.join(root, 'web/page/textmate.js')).href
 );
 
+// Options by name, or in this order without names: PAGE CLI NSF_DIR [SCREENSHOT].
+const NAMED = ['page', 'cli', 'nsf-dir', 'screenshot'];
+const positional = [];
+for (let i = 2; i < process.argv.length; i++) {
+  const a = process.argv[i];
+  if (NAMED.includes(a.replace(/^--/, '')) && a.startsWith('--')) i++;
+  else if (!a.startsWith('--')) positional.push(a);
+}
 function option(name, env, fallback) {
   const i = process.argv.indexOf(`--${name}`);
   if (i >= 0 && i + 1 < process.argv.length) return process.argv[i + 1];
+  const at = NAMED.indexOf(name);
+  if (positional[at] !== undefined) return positional[at];
   return process.env[env] || fallback;
 }
 

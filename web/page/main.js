@@ -172,8 +172,17 @@ function showDiagnostics(found) {
   }
 }
 
+// Where the text would go: the box's address while it is one, else the track's own.
+function checkAddress() {
+  const typed = $('write-address').value.trim().replace(/^\$/, '');
+  if (/^[0-9A-Fa-f]{1,4}$/.test(typed)) return typed.toUpperCase();
+  const t = state.tracks[state.openTrack];
+  return t ? hex(t.address, 4) : '8000';
+}
+
 const editor = createEditor($('editor'), {
-  check: async (text, name) => (await coreReady).check(text, name),
+  // With the image and the address, the check reads the text as the write would.
+  check: async (text, name) => (await coreReady).check(text, name, state.image, checkAddress()),
   onResult: showDiagnostics,
   onChange: () => {},
 });
@@ -181,7 +190,7 @@ const editor = createEditor($('editor'), {
 async function writeTrack() {
   if (state.openTrack < 0) return;
   const address = $('write-address').value.trim().replace(/^\$/, '');
-  const written = await state.core.write(state.image, address, editor.text(), editor.fileName());
+  const written = await state.core.write(state.image, address, editor.text(), editor.fileName(), state.nsfName);
   state.image = own(written);
   state.unsaved = true;
   updateTitle();
@@ -226,7 +235,7 @@ async function startBuild(fileList) {
 
 async function build(files, listPath) {
   const { files: beside, listName } = filesBesideList(files, listPath);
-  const built = await state.core.build(state.image, beside, listName);
+  const built = await state.core.build(state.image, beside, listName, state.nsfName);
   tellWarnings(built);
   const name = `${baseName(state.nsfName)}_built.nsf`;
   download(name, own(built));
@@ -241,7 +250,12 @@ async function writeToRom(file) {
   const type = $('rom-type').value;
   if (!type) throw new Error('書き込み先ROMの種類を選択して下さい');
   const original = await readFile(file);
-  const written = await state.core.rom(state.image, type, original, { anyGame: $('rom-any-game').checked });
+  // The names only word the messages as they would name the user's files.
+  const written = await state.core.rom(state.image, type, original, {
+    anyGame: $('rom-any-game').checked,
+    romName: file.name,
+    nsfName: state.nsfName,
+  });
   tellWarnings(written);
   const rom = own(written);
   download(file.name, rom);
