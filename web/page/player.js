@@ -85,6 +85,9 @@ export function createPlayer({ onLine, onNow, onError }) {
           while (alive && rendered - played < QUEUED) {
             const chunk = new Float32Array(await p.render(CHUNK));
             if (!alive) break;
+            // A byte the driver cannot run: the rest is silence, and the core says why.
+            const error = typeof p.error === 'function' ? await p.error() : '';
+            if (error) throw new Error(error);
             rendered += chunk.length;
             marks.push({ end: rendered, frame: await p.frame() });
             node.port.postMessage(chunk, [chunk.buffer]);
