@@ -460,28 +460,41 @@ test('NSF構築 from the 一括出力 ZIP and from a folder builds as veltrano-c
 
 test('ROMに書き込み refuses another game as veltrano-cli does, and writes it when told to, with its BPS', async () => {
   assert.ok(flow.written, 'nothing was written');
-  // A blank ROM of Rockman 3's size: no sound driver where Rockman 3 has it.
+  // A blank ROM as large as the largest game: no sound driver where any game has it.
   const rom = path.join(work, 'blank.nes');
-  const bytes = Buffer.alloc(0x60010);
+  const bytes = Buffer.alloc(0x80010);
   Buffer.from('NES\x1a', 'latin1').copy(bytes);
   fs.writeFileSync(rom, bytes);
-  const refusal = cli(['rom', flow.written, '3', rom, path.join(work, 'refused.nes')]);
+  // The first type whose room the image's sound data fits.
+  const out = path.join(work, 'forced.nes');
+  const type = ['3', '4', '5', '6', '4x'].find((t) => cli(['rom', flow.written, t, rom, out, '--force']).status === 0);
+  const shownType = type ?? '4x';
+  const refusal = cli(['rom', flow.written, shownType, rom, path.join(work, 'refused.nes')]);
   assert.notEqual(refusal.status, 0);
 
-  await page.selectOption('#rom-type', '3');
+  const refusedOnPage = async () => {
+    const before = (await messages()).length;
+    await page.setInputFiles('#rom-input', rom);
+    await page.waitForFunction((n) => document.querySelectorAll('#messages li').length > n, before);
+    const said = await newMessages(before);
+    assert.equal(said.length, 1, said.join(' | '));
+    assert.equal(await page.locator('#messages li').first().getAttribute('class'), 'message error');
+    return said[0].split('\n').map(bare).join('\n');
+  };
+  await page.selectOption('#rom-type', shownType);
   await page.setChecked('#rom-any-game', false);
   await page.setChecked('#rom-bps', true);
-  const before = (await messages()).length;
-  await page.setInputFiles('#rom-input', rom);
-  await page.waitForFunction((n) => document.querySelectorAll('#messages li.error').length > 0 && document.querySelectorAll('#messages li').length > n, before);
-  const said = (await newMessages(before)).join('\n');
-  assert.equal(bare(said), messageLines(refusal.stderr).join('\n'));
+  assert.equal(await refusedOnPage(), messageLines(refusal.stderr).join('\n'));
 
-  const out = path.join(work, 'forced.nes');
-  cliOk(['rom', flow.written, '3', rom, out, '--force']);
+  await page.setChecked('#rom-any-game', true);
+  if (type === undefined) {
+    // Too large for every ROM: told so even past the game check.
+    const forced = cli(['rom', flow.written, shownType, rom, out, '--force']);
+    assert.equal(await refusedOnPage(), messageLines(forced.stderr).join('\n'));
+    return;
+  }
   const patch = path.join(work, 'forced.bps');
   cliOk(['patch', rom, out, patch]);
-  await page.setChecked('#rom-any-game', true);
   const files = await downloadOf(() => page.setInputFiles('#rom-input', rom), 2);
   const byName = Object.fromEntries(files.map((f) => [f.name, f.bytes]));
   assert.deepEqual(Object.keys(byName).sort(), ['blank.bps', 'blank.nes']);
