@@ -1,5 +1,6 @@
 // The page: the main window's operations on an NSF held in memory. The core answers every
 // question; each call is awaited, so that a core that answers later works as well.
+import { coreReady as coreStarted } from './core.js';
 import { createEditor } from './editor.js';
 import { createPlayer } from './player.js';
 import {
@@ -290,8 +291,7 @@ async function play() {
 // ---- wiring -------------------------------------------------------------------------------
 
 const coreReady = (async () => {
-  if (typeof window.createVeltrano !== 'function') throw new Error('Veltranoの本体を読み込めませんでした');
-  const core = await window.createVeltrano();
+  const core = await coreStarted;
   state.core = core;
   const types = await core.romTypes;
   const select = $('rom-type');
