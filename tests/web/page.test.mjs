@@ -299,7 +299,13 @@ test('every NSF: its track list, each track text, the export ZIP and the map as 
 
     const exported = cliExport(nsf, name);
     const files = readDir(exported);
-    for (let i = 0; i < expected.length; i++) {
+    // Every track of a small image; of a large one a dozen spread over it, first and last
+    // among them (the ZIP below holds every text).
+    const step = Math.max(1, Math.ceil((expected.length - 1) / 11));
+    const opened = [];
+    for (let i = 0; i < expected.length; i += step) opened.push(i);
+    if (opened[opened.length - 1] !== expected.length - 1) opened.push(expected.length - 1);
+    for (const i of opened) {
       await page.locator('#track-list li').nth(i).click();
       await page.waitForFunction((n) => document.querySelector('#track-number').textContent === n, expected[i][0]);
       const file = (await page.textContent('#editor-file')).trim();
@@ -464,21 +470,24 @@ test('NSF構築 from the 一括出力 ZIP and from a folder builds as veltrano-c
   assert.equal(await page.isVisible('#build-choose'), false);
 });
 
-test('ROMに書き込み refuses another game as veltrano-cli does, and writes it when told to, with its BPS', async () => {
+test('ROMに書き込み writes as veltrano-cli rom does, with its BPS; another game only when told to', async () => {
   assert.ok(flow.written, 'nothing was written');
+  const types = ['3', '4', '5', '6', '4x'];
+  const out = path.join(work, 'rom-out.nes');
   // A blank ROM as large as the largest game: no sound driver where any game has it.
-  const rom = path.join(work, 'blank.nes');
+  const blank = path.join(work, 'blank.nes');
   const bytes = Buffer.alloc(0x80010);
   Buffer.from('NES\x1a', 'latin1').copy(bytes);
-  fs.writeFileSync(rom, bytes);
-  // The first type whose room the image's sound data fits.
-  const out = path.join(work, 'forced.nes');
-  const type = ['3', '4', '5', '6', '4x'].find((t) => cli(['rom', flow.written, t, rom, out, '--force']).status === 0);
+  fs.writeFileSync(blank, bytes);
+  // The game's own ROM where the NSF folder has one (romT.nes), with room for the image.
+  const own = types.find((t) => fs.existsSync(path.join(nsfDir, `rom${t}.nes`)) &&
+    cli(['rom', flow.written, t, path.join(nsfDir, `rom${t}.nes`), out]).status === 0);
+  const type = own ?? types.find((t) => cli(['rom', flow.written, t, blank, out, '--force']).status === 0);
   const shownType = type ?? '4x';
-  const refusal = cli(['rom', flow.written, shownType, rom, path.join(work, 'refused.nes')]);
-  assert.notEqual(refusal.status, 0);
 
-  const refusedOnPage = async () => {
+  await page.selectOption('#rom-type', shownType);
+  await page.setChecked('#rom-bps', true);
+  const refusedOnPage = async (rom) => {
     const before = (await messages()).length;
     await page.setInputFiles('#rom-input', rom);
     await page.waitForFunction((n) => document.querySelectorAll('#messages li').length > n, before);
@@ -487,25 +496,35 @@ test('ROMに書き込み refuses another game as veltrano-cli does, and writes i
     assert.equal(await page.locator('#messages li').first().getAttribute('class'), 'message error');
     return said[0].split('\n').map(bare).join('\n');
   };
-  await page.selectOption('#rom-type', shownType);
+  const writtenOnPage = async (rom, args) => {
+    cliOk(['rom', flow.written, type, rom, out, ...args]);
+    const patch = path.join(work, 'rom-out.bps');
+    cliOk(['patch', rom, out, patch]);
+    const files = await downloadOf(() => page.setInputFiles('#rom-input', rom), 2);
+    const byName = Object.fromEntries(files.map((f) => [f.name, f.bytes]));
+    const base = path.basename(rom, '.nes');
+    assert.deepEqual(Object.keys(byName).sort(), [`${base}.bps`, `${base}.nes`]);
+    assert.ok(byName[`${base}.nes`].equals(fs.readFileSync(out)), `the ROM differs from veltrano-cli rom ${args}`);
+    assert.ok(byName[`${base}.bps`].equals(fs.readFileSync(patch)), 'the BPS differs from veltrano-cli patch');
+  };
+
+  if (own) {
+    await page.setChecked('#rom-any-game', false);
+    await writtenOnPage(path.join(nsfDir, `rom${own}.nes`), []);
+  }
   await page.setChecked('#rom-any-game', false);
-  await page.setChecked('#rom-bps', true);
-  assert.equal(await refusedOnPage(), messageLines(refusal.stderr).join('\n'));
+  const refusal = cli(['rom', flow.written, shownType, blank, path.join(work, 'refused.nes')]);
+  assert.notEqual(refusal.status, 0);
+  assert.equal(await refusedOnPage(blank), messageLines(refusal.stderr).join('\n'));
 
   await page.setChecked('#rom-any-game', true);
   if (type === undefined) {
     // Too large for every ROM: told so even past the game check.
-    const forced = cli(['rom', flow.written, shownType, rom, out, '--force']);
-    assert.equal(await refusedOnPage(), messageLines(forced.stderr).join('\n'));
+    const forced = cli(['rom', flow.written, shownType, blank, out, '--force']);
+    assert.equal(await refusedOnPage(blank), messageLines(forced.stderr).join('\n'));
     return;
   }
-  const patch = path.join(work, 'forced.bps');
-  cliOk(['patch', rom, out, patch]);
-  const files = await downloadOf(() => page.setInputFiles('#rom-input', rom), 2);
-  const byName = Object.fromEntries(files.map((f) => [f.name, f.bytes]));
-  assert.deepEqual(Object.keys(byName).sort(), ['blank.bps', 'blank.nes']);
-  assert.ok(byName['blank.nes'].equals(fs.readFileSync(out)), 'the ROM differs from veltrano-cli rom --force');
-  assert.ok(byName['blank.bps'].equals(fs.readFileSync(patch)), 'the BPS differs from veltrano-cli patch');
+  await writtenOnPage(blank, ['--force']);
 });
 
 test('再生 sounds the song and follows its notes in the open track; 停止 ends it', async () => {
