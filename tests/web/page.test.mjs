@@ -388,7 +388,7 @@ test('a typed error shows at its line as the assembler words it, and goes when f
   await page.waitForFunction((s) => [...document.querySelectorAll('#diagnostics li.error')].some((li) => li.textContent === s), shown);
   assert.equal(await line.locator('.cm-lintRange-error').count(), 1, 'no error mark on the line');
   assert.equal(await page.locator('#editor .cm-lintRange-error').count(), 1, 'error marks elsewhere');
-  await page.screenshot({ path: path.join(work, 'error.png') });
+  if (process.env.VELTRANO_ERROR_SHOT) await page.screenshot({ path: process.env.VELTRANO_ERROR_SHOT });
 
   await page.keyboard.press('Backspace');
   await page.keyboard.type(note.slice(1));
