@@ -51,6 +51,12 @@ export function createEditor(parent, { check, onResult, onChange }) {
     }
     // A check of text typed over since is not shown.
     if (documentText(view.state) !== text) return [];
+    // The message without "FILE:LINE: ", which the CLI puts before it: the list and the
+    // mark stand at the line already.
+    found = found.map((d) => ({
+      ...d,
+      message: d.text ?? String(d.message).replace(/^.*?:\d+: /, ''),
+    }));
     onResult(found);
     const doc = view.state.doc;
     return found.map((d) => {
