@@ -1,6 +1,6 @@
 // The editor's colours come from the same TextMate grammars the VS Code extension ships
 // (editors/vscode/syntaxes), read by this small interpreter, so that the page and every
-// other editor tell the same words apart. It knows the part of the format those grammars
+// other editor tell the same words apart. It knows as much of the format as those grammars
 // use: match and begin/end rules, captures with names or nested patterns, includes of
 // "#rule", "scope#rule", "scope", "$self" and "$base", and the \A anchor.
 //
