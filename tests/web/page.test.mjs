@@ -8,6 +8,8 @@
 //
 // The same from the environment: VELTRANO_PAGE, VELTRANO_CLI, VELTRANO_NSF_DIR,
 // VELTRANO_SCREENSHOT; CHROMIUM names the browser (default: chromium on PATH).
+// --stub: the page was bundled with tests/web/page/stub-module.js, whose calls veltrano-cli
+// answers (for working on the page without an Emscripten build).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -161,7 +163,7 @@ before(async () => {
   // --stub: a page bundled with tests/web/page/stub-module.js, answered by veltrano-cli.
   if (process.argv.includes('--stub')) {
     const { installCliCore } = await import('./page/cli-core.mjs');
-    await installCliCore(page, cliPath, fs.mkdtempSync(path.join(work, 'stub-')), nsfFiles[0]);
+    await installCliCore(context, cliPath, fs.mkdtempSync(path.join(work, 'stub-')), nsfFiles[0]);
   }
   page.on('pageerror', (e) => console.error(`page error: ${e.message}`));
 });
@@ -575,4 +577,36 @@ test('the editor colours a music track by the grammar', async () => {
 test('nothing was fetched but the page itself', () => {
   const outside = requests.filter((u) => !/^(file|data|blob):/.test(u));
   assert.deepEqual(outside, []);
+});
+
+test('from a static server the page works the same, and fetches nothing but itself', async () => {
+  const http = await import('node:http');
+  const html = fs.readFileSync(pagePath);
+  const server = http.createServer((req, res) => {
+    res.writeHead(req.url === '/veltrano.html' ? 200 : 404, { 'content-type': 'text/html; charset=utf-8' });
+    res.end(req.url === '/veltrano.html' ? html : '');
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const url = `http://127.0.0.1:${server.address().port}/veltrano.html`;
+  const served = await context.newPage();
+  const asked = [];
+  served.on('request', (r) => asked.push(r.url()));
+  try {
+    await served.goto(url);
+    await served.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+    await served.setInputFiles('#nsf-input', flow.nsf ?? nsfFiles[0]);
+    await served.waitForFunction((n) => document.querySelector('#nsf-name').textContent === n, path.basename(flow.nsf ?? nsfFiles[0]));
+    assert.equal(await served.locator('#track-list li').count(), cliTracks(flow.nsf ?? nsfFiles[0]).length);
+    if (flow.noteLines) {
+      // The worklet loads under an origin too.
+      await served.locator('#track-list li').nth(flow.track).click();
+      await served.click('#play');
+      await served.locator('#editor .vt-playing').waitFor();
+      await served.click('#stop');
+    }
+    assert.deepEqual(asked.filter((u) => u !== url && !/^(data|blob):/.test(u)), []);
+  } finally {
+    await served.close();
+    await new Promise((resolve) => server.close(resolve));
+  }
 });

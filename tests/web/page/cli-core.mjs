@@ -22,7 +22,7 @@ const unpack = (v) => {
 const bytes = (b, warnings) => ({ $bytes: Buffer.from(b).toString('base64'), ...(warnings ? { warnings } : {}) });
 
 // checkBase: an NSF into which check() assembles a text, to hear what the assembler says.
-export async function installCliCore(page, cliPath, workDir, checkBase) {
+export async function installCliCore(context, cliPath, workDir, checkBase) {
   let serial = 0;
   const players = new Map();
   const dir = () => {
@@ -139,7 +139,7 @@ export async function installCliCore(page, cliPath, workDir, checkBase) {
     playerMute: () => undefined,
     playerDelete: (id) => void players.delete(id),
   };
-  await page.exposeFunction('veltranoCli', (name, args) => {
+  await context.exposeFunction('veltranoCli', (name, args) => {
     try {
       return { value: handlers[name](...unpack(args)) };
     } catch (e) {

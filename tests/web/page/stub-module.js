@@ -1,5 +1,5 @@
 // A stand-in for the core module, for working on the page without it: every call goes to
-// the test's veltrano-cli through the binding cli-core.mjs installs (page.exposeFunction).
+// the test's veltrano-cli through the binding cli-core.mjs installs (exposeFunction).
 // The page awaits each call, so answers that come later serve as well.
 var createVeltrano = (function () {
   function pack(v) {
