@@ -63,7 +63,8 @@ test-web: web
 	rm -rf $(BUILD_DIR)/web-fixtures && mkdir -p $(BUILD_DIR)/web-fixtures
 	$(BUILD_DIR)/bin/veltrano-web-fixtures $(BUILD_DIR)/web-fixtures
 	node tests/web/api.test.js $(WEB_OUT)/veltrano.js $(BUILD_DIR)/bin/veltrano-cli $(BUILD_DIR)/web-fixtures
-	node tests/web/page.test.mjs $(WEB_OUT)/veltrano.html $(BUILD_DIR)/bin/veltrano-cli $(BUILD_DIR)/web-fixtures
+	node tests/web/page.test.mjs $(WEB_OUT)/veltrano.html $(BUILD_DIR)/bin/veltrano-cli \
+	  $(BUILD_DIR)/web-fixtures $(WEB_OUT)/page-test.png
 
 # What a user runs: the application, veltrano-cli and the renderer module it loads. The
 # tests and tools wait for `make build` or `make test`.

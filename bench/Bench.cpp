@@ -282,6 +282,11 @@ class Bench {
     if (!options_.web.empty()) WebExport(family.rows.back().time);
   }
 
+  // veltrano.html beside the module.
+  std::string WebPagePath() const {
+    return (fs::path(options_.web).parent_path() / "veltrano.html").string();
+  }
+
   // The same export by the browser build's module in Node against the native export's whole
   // process: "export" with the module loaded (the page loads it once, when it opens; the best
   // of the rounds), "whole process" with Node's start and the module's loading as well.
@@ -289,7 +294,7 @@ class Bench {
     const fs::path image = Largest() / "x.nsf";
     const fs::path out = root_ / "web-out";
     const std::string rounds = std::to_string(options_.repeat);
-    Family family{"browser core in Node (floor: the native export)", {}, false};
+    Family family{"browser (floor: the native export; the page's goal)", {}, false};
     Row inModule{"export"};
     inModule.time = ProbedSeconds(
         {"node", VELTRANO_WEB_EXPORT_SCRIPT, options_.web, image, out, rounds}, root_ / "web.txt");
@@ -300,6 +305,12 @@ class Bench {
         Best({"node", VELTRANO_WEB_EXPORT_SCRIPT, options_.web, image, out, "1"}, options_.repeat);
     whole.floor = nativeSeconds;
     family.rows.push_back(whole);
+    // The page next to the module: from its opening to the moment it takes an NSF.
+    Row ready{"page ready"};
+    ready.time = ProbedSeconds({"node", VELTRANO_WEB_PAGE_START_SCRIPT, WebPagePath(), rounds},
+                               root_ / "page.txt");
+    ready.floor = 1.0;
+    family.rows.push_back(ready);
     families_.push_back(family);
   }
 

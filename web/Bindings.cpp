@@ -136,6 +136,15 @@ val ListNotes(std::string nsf, int song) {
     val result = val::object();
     result.set("track", listed.track);
     result.set("notes", notes);
+    // Where a looping song goes round, in the driver's frames, so that the page follows
+    // the notes past the first pass.
+    const SongLength& length = listed.song.length;
+    if (length.kind == SongLength::Kind::Loops) {
+      val loop = val::object();
+      loop.set("start", length.intro);
+      loop.set("frames", length.loop);
+      result.set("loop", loop);
+    }
     return Succeeded(result);
   });
 }

@@ -8,8 +8,6 @@
 //
 // The same from the environment: VELTRANO_PAGE, VELTRANO_CLI, VELTRANO_NSF_DIR,
 // VELTRANO_SCREENSHOT; CHROMIUM names the browser (default: chromium on PATH).
-// --stub: the page was bundled with tests/web/page/stub-module.js, whose calls veltrano-cli
-// answers (for working on the page without an Emscripten build).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -160,11 +158,6 @@ before(async () => {
   page = await context.newPage();
   page.setDefaultTimeout(10000);
   page.on('request', (r) => requests.push(r.url()));
-  // --stub: a page bundled with tests/web/page/stub-module.js, answered by veltrano-cli.
-  if (process.argv.includes('--stub')) {
-    const { installCliCore } = await import('./page/cli-core.mjs');
-    await installCliCore(context, cliPath, fs.mkdtempSync(path.join(work, 'stub-')), nsfFiles[0]);
-  }
   page.on('pageerror', (e) => console.error(`page error: ${e.message}`));
 });
 
@@ -272,19 +265,12 @@ test('the TextMate grammars colour the shared token cases as every other editor 
   assert.equal(tokenizeLine(music, '#music', first.state).tokens.some((t) => t.cls === 'header'), false);
 });
 
-test('the page opens from file:// on its own, within a second, fetching nothing', async () => {
+// How soon it is ready is the benchmark's to measure (bench/PageStart.mjs), not a test's.
+test('the page opens from file:// on its own, under 3 MB, fetching nothing', async () => {
   const size = fs.statSync(pagePath).size;
   assert.ok(size < 3 * 1024 * 1024, `the page is ${size} bytes`);
-  // The first opening also starts the browser's own machinery; a user opens the page again
-  // and again. The best of three openings must be ready within the second.
-  const times = [];
-  for (let i = 0; i < 3; i++) {
-    await page.goto(pathToFileURL(pagePath).href);
-    await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
-    times.push(Math.round(await page.evaluate(() => window.veltranoReadyAt)));
-  }
-  assert.ok(Math.min(...times) < 1000, `ready after ${times.join(', ')} ms`);
-  console.log(`# the page was ready after ${times.join(', ')} ms`);
+  await page.goto(pathToFileURL(pagePath).href);
+  await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
   const types = await page.$$eval('#rom-type option', (os) => os.map((o) => o.value).filter(Boolean));
   assert.deepEqual(types, ['3', '4', '5', '6', '4x']);
 });
