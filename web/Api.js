@@ -121,6 +121,13 @@
     return { name: written, bytes, text: value(Module.decodeCp932(bytes)) };
   };
 
+  // The definitions file, named as veltrano-cli names it beside the NSF.
+  Module.moddefs = function (nsf, nsfName) {
+    const name = stage(nsf, nsfName);
+    const written = run(['moddefs', name]).lines[0];
+    return { name: written, bytes: FS.readFile(WORK + '/' + written) };
+  };
+
   // Into the NSF's own folder, so that the list names its files as "./NAME", wherever the
   // files are unpacked; the NSF is no file of the export's.
   Module.exportAll = function (nsf, nsfName) {

@@ -95,6 +95,11 @@ test('decode and exportAll write the files veltrano-cli writes', () => {
     assert.equal(decoded.name, decodedName(nsfName, 0, track.kind));
     assertSameBytes(decoded.bytes, expected[decoded.name], 'decode');
     assert.ok(decoded.text.includes('// '), 'the text comes as UTF-8');
+    // The definitions alone, without the export's line of the unused ones.
+    const alone = folderWith({ [nsfName]: fixture(image) });
+    const moddefs = v.moddefs(fixture(image), nsfName);
+    assert.equal(moddefs.name, cli(alone, 'moddefs', nsfName).out.trim());
+    assertSameBytes(moddefs.bytes, new Uint8Array(fs.readFileSync(path.join(alone, moddefs.name))), 'moddefs');
   }
 });
 

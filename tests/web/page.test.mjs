@@ -304,6 +304,16 @@ test('every NSF: its track list, each track text, the export ZIP and the map as 
       assert.equal(await page.inputValue('#write-address'), expected[i][2].slice(1));
     }
 
+    // The last track opened, and the definitions, each as its own file.
+    const [text] = await downloadOf(() => page.click('#decode-track'));
+    assert.ok(files[text.name] && text.bytes.equals(files[text.name]), `${name}: ${text.name} differs`);
+    const [moddefs] = await downloadOf(() => page.click('#decode-moddefs'));
+    const alone = path.join(path.dirname(exported), 'alone-' + name);
+    fs.copyFileSync(nsf, alone);
+    const written = cliOk(['moddefs', alone]).stdout.trim();
+    assert.equal(moddefs.name, path.basename(written).replace('alone-', ''));
+    assert.ok(moddefs.bytes.equals(fs.readFileSync(written)), `${name}: ${moddefs.name} differs`);
+
     const [zip] = await downloadOf(() => page.click('#export-all'));
     assert.equal(zip.name, name.replace(/\.nsf$/i, '.zip'));
     const entries = unzipSync(new Uint8Array(zip.bytes));

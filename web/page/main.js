@@ -69,7 +69,7 @@ function updateTitle() {
 }
 
 function setLoaded(loaded) {
-  for (const id of ['save-nsf', 'export-all', 'write-track', 'play', 'build-input', 'build-folder-input', 'rom-input']) {
+  for (const id of ['save-nsf', 'decode-track', 'decode-moddefs', 'export-all', 'write-track', 'play', 'build-input', 'build-folder-input', 'rom-input']) {
     $(id).disabled = !loaded;
   }
   for (const id of ['build-input-label', 'build-folder-label', 'rom-input-label']) {
@@ -209,6 +209,20 @@ function saveNsf() {
 
 // ---- export and build ---------------------------------------------------------------------
 
+// The files the desktop's two single exports write, as downloads of the same bytes.
+async function decodeTrack() {
+  if (state.selected < 0) return;
+  const decoded = await state.core.decode(state.image, state.selected, state.nsfName);
+  download(decoded.name, own(decoded.bytes), 'text/plain');
+  say(`${decoded.name}を出力しました`);
+}
+
+async function decodeModDefs() {
+  const written = await state.core.moddefs(state.image, state.nsfName);
+  download(written.name, own(written.bytes), 'text/plain');
+  say(`${written.name}を出力しました`);
+}
+
 async function exportAll() {
   const files = await state.core.exportAll(state.image, state.nsfName);
   const owned = {};
@@ -320,6 +334,8 @@ onFiles($('build-input'), (files) => startBuild(files));
 onFiles($('build-folder-input'), (files) => startBuild(files));
 onFiles($('rom-input'), (files) => writeToRom(files[0]));
 $('save-nsf').addEventListener('click', () => run(saveNsf));
+$('decode-track').addEventListener('click', () => run(decodeTrack));
+$('decode-moddefs').addEventListener('click', () => run(decodeModDefs));
 $('export-all').addEventListener('click', () => run(exportAll));
 $('write-track').addEventListener('click', () => run(writeTrack));
 $('write-address').addEventListener('keydown', (e) => {
