@@ -12,7 +12,7 @@ namespace veltrano {
 namespace {
 
 // The entries as tools/Cp932TableGen.cpp writes them; bytes are one number, a pair as
-// lead << 8 | trail (no lead is 00, so a number below 100 is one byte).
+// lead << 8 | trail (no lead is 00, so a number below 0x100 is one byte).
 struct Cp932Reading {
   std::uint16_t bytes;
   char32_t codePoint;
