@@ -76,9 +76,11 @@ run: setup
 	cmake --build $(BUILD_DIR) --target $(RUN_TARGETS)
 	$(BUILD_DIR)/bin/veltrano
 
-# Pictures of the three windows in docs/ (Qt's offscreen platform: no display needed).
-screenshot: build
+# Pictures of the three windows in docs/ (Qt's offscreen platform: no display needed), and
+# of the page (headless Chromium).
+screenshot: build web
 	scripts/screenshot docs
+	node scripts/screenshot-web.mjs $(WEB_OUT)/veltrano.html $(BUILD_DIR)/example/sample.nsf docs
 
 # Times every veltrano-cli operation on generated inputs against cp and tar of the same
 # bytes, with the growth per doubling of each input family (run it on a quiet machine).
