@@ -1,28 +1,15 @@
 // The page with the example NSF loaded, a track open and an error typed into it, as
 // FOLDER/web-page.png (headless Chromium; no display needed).
 //   node scripts/screenshot-web.mjs PAGE NSF FOLDER
-import fs from 'node:fs';
 import path from 'node:path';
-import { createRequire } from 'node:module';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const { chromium } = createRequire(path.join(root, 'web/package.json'))('playwright-core');
+const { launchHeadless } = await import(pathToFileURL(path.join(root, 'web/headless.mjs')).href);
 const [pagePath, nsfPath, folder] = process.argv.slice(2);
 
-function onPath(name) {
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    const candidate = path.join(dir, name);
-    if (fs.existsSync(candidate)) return candidate;
-  }
-  throw new Error(`no ${name} on PATH; CHROMIUM names another`);
-}
 
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM || onPath('chromium'),
-  args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'],
-});
+const browser = await launchHeadless();
 try {
   const page = await browser.newPage({ viewport: { width: 1400, height: 860 } });
   await page.goto(pathToFileURL(path.resolve(pagePath)).href);

@@ -21,7 +21,6 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
 // The page's own npm packages: web/ installs them with npm ci.
 const webRequire = createRequire(path.join(root, 'web/package.json'));
-const { chromium } = webRequire('playwright-core');
 const { unzipSync, zipSync } = webRequire('fflate');
 const { compileGrammars, startState, tokenizeLine } = await import(
   pathToFileURL(path.join(root, 'web/page/textmate.js')).href
@@ -43,21 +42,13 @@ function option(name, env, fallback) {
   return process.env[env] || fallback;
 }
 
-function findOnPath(names) {
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const n of names) {
-      const p = path.join(dir, n);
-      if (fs.existsSync(p)) return p;
-    }
-  }
-  return null;
-}
 
 const pagePath = path.resolve(option('page', 'VELTRANO_PAGE', path.join(root, 'build/web/veltrano.html')));
 const cliPath = path.resolve(option('cli', 'VELTRANO_CLI', path.join(root, 'build/bin/veltrano-cli')));
 const nsfDir = path.resolve(option('nsf-dir', 'VELTRANO_NSF_DIR', path.join(root, 'build/example')));
 const screenshotPath = option('screenshot', 'VELTRANO_SCREENSHOT', '');
-const browserPath = process.env.CHROMIUM || findOnPath(['chromium', 'chromium-browser', 'google-chrome']);
+const { chromiumPath, launchHeadless } = await import(pathToFileURL(path.join(root, 'web/headless.mjs')).href);
+const browserPath = chromiumPath();
 
 for (const [what, p] of [['the page', pagePath], ['veltrano-cli', cliPath], ['the NSF folder', nsfDir]]) {
   if (!fs.existsSync(p)) {
@@ -141,19 +132,7 @@ let page;
 const requests = [];
 
 before(async () => {
-  browser = await chromium.launch({
-    executablePath: browserPath,
-    headless: true,
-    args: [
-      '--headless',
-      '--disable-gpu',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--autoplay-policy=no-user-gesture-required',
-    ],
-  });
+  browser = await launchHeadless(['--autoplay-policy=no-user-gesture-required']);
   context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1400, height: 900 } });
   page = await context.newPage();
   page.setDefaultTimeout(10000);
