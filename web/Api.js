@@ -41,7 +41,8 @@
       folder += '/' + part;
       if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
     }
-    FS.writeFile(WORK + '/' + name, asBytes(bytes));
+    if (typeof bytes === 'string') value(Module.saveText(name, bytes));
+    else FS.writeFile(WORK + '/' + name, asBytes(bytes));
   }
 
   function asBytes(data) {
@@ -106,8 +107,8 @@
 
   const KIND = /^([0-9A-F]{2,})\((\d+)\) \$([0-9A-F]{4}) (music|se|null)$/;
 
-  Module.tracks = function (nsf) {
-    const name = stage(nsf, DEFAULT_NSF);
+  Module.tracks = function (nsf, nsfName) {
+    const name = stage(nsf, nsfName);
     return run(['tracks', name]).lines.slice(1).map((line) => {
       const m = KIND.exec(line);
       return { index: Number(m[2]), address: parseInt(m[3], 16), kind: m[4] };
@@ -173,17 +174,21 @@
     return readOut(patchName, run(['patch', 'original', 'modified', patchName]).warnings);
   };
 
-  Module.map = function (nsf, type) {
-    const name = stage(nsf, DEFAULT_NSF);
+  Module.map = function (nsf, type, nsfName) {
+    const name = stage(nsf, nsfName);
     const args = ['map', name];
     if (type !== undefined && type !== null && type !== '') args.push('--rom', String(type));
     return run(args).lines.join('\n') + '\n';
   };
 
-  Module.check = function (text, fileName, nsf, address) {
-    const name = stage(nsf, DEFAULT_NSF);
+  Module.check = function (text, fileName, nsf, address, nsfName) {
+    const name = stage(nsf, nsfName);
     const file = baseName(fileName || 'track.txt');
-    put(file, text);
+    // A character the file cannot hold is the text's first error, at its line.
+    const saved = typeof text === 'string' ? Module.saveText(file, text) : null;
+    if (saved && saved.error !== undefined)
+      return [{ line: saved.line, message: saved.error, text: saved.text, warning: false }];
+    if (!saved) put(file, text);
     return value(Module.checkTrack(name, String(address === undefined ? '8000' : address), file));
   };
 

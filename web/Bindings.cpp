@@ -17,6 +17,7 @@
 #include "cli/Commands.h"
 #include "cli/Terminal.h"
 #include "disk/Cp932.h"
+#include "disk/TextFile.h"
 #include "files/Operations.h"
 #include "play/ModelPlayer.h"
 #include "sound/RomLayout.h"
@@ -76,6 +77,20 @@ val RunCommand(std::vector<std::string> args) {
 
 val DecodeCp932(std::string bytes) {
   return Guarded([&] { return Succeeded(val(Cp932ToUtf8(bytes))); });
+}
+
+// A text of the page's editor or a script saved as Veltrano saves a text file: CP932, CR LF
+// after each line; a character CP932 cannot hold is refused at its file and line.
+val SaveText(std::string path, std::string text) {
+  try {
+    WriteTextLines(path, SplitTextLines(text));
+    return Succeeded(val(true));
+  } catch (const Exception& error) {
+    val failure = Failure(RefusalText(error.message()));
+    failure.set("line", error.message().line);
+    failure.set("text", error.message().text);
+    return failure;
+  }
 }
 
 val EncodeCp932(std::string text) {
@@ -217,6 +232,7 @@ EMSCRIPTEN_BINDINGS(veltrano) {
   emscripten::function("runCommand", &RunCommand);
   emscripten::function("decodeCp932", &DecodeCp932);
   emscripten::function("encodeCp932", &EncodeCp932);
+  emscripten::function("saveText", &SaveText);
   emscripten::function("checkTrack", &CheckTrack);
   emscripten::function("listNotes", &ListNotes);
   emscripten::function("romTypeList", &RomTypes);

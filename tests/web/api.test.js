@@ -151,7 +151,7 @@ test('write is veltrano-cli\'s write: bytes, warnings and refusals', () => {
     if (!c.moduleOnly) fs.writeFileSync(path.join(folder, 'edit_music.txt'), encodeCp932(c.text));
     const args = ['write', 'game.nsf', c.address, 'edit_music.txt', 'out.nsf'];
     if (c.refused) {
-      const message = c.moduleOnly ? 'veltrano-cli: CP932で書けない文字 \'é\' が含まれています' : cliRefusal(folder, ...args);
+      const message = c.moduleOnly ? unwritableAt(c.text, 'edit_music.txt', 'é') : cliRefusal(folder, ...args);
       assert.throws(() => v.write(nsf, c.address, c.text, 'edit_music.txt', 'game.nsf'), { message }, c.name);
       continue;
     }
@@ -162,6 +162,12 @@ test('write is veltrano-cli\'s write: bytes, warnings and refusals', () => {
   }
 });
 
+// As veltrano-cli names a character its text files cannot hold: the file, its line.
+function unwritableAt(text, file, character) {
+  const line = text.split(/\r\n|\n|\r/).findIndex((l) => l.includes(character)) + 1;
+  return `${file}:${line}: CP932で書けない文字 '${character}' が含まれています`;
+}
+
 test('check finds the error at the line veltrano-cli names', () => {
   const nsf = fixture('three.nsf');
   const address = hex(v.tracks(nsf)[0].address, 4);
@@ -171,6 +177,10 @@ test('check finds the error at the line veltrano-cli names', () => {
   const line = Number(/^edit_music\.txt:(\d+):/.exec(message)[1]);
   const found = v.check(text, 'edit_music.txt', nsf, address);
   assert.deepEqual(found.map((f) => [f.line, f.message, f.warning]), [[line, message, false]]);
+  const unwritable = editedTrack('\u00e9');
+  const atLine = unwritableAt(unwritable, 'edit_music.txt', 'é');
+  assert.deepEqual(v.check(unwritable, 'edit_music.txt', nsf, address).map((f) => [f.line, f.message]),
+    [[Number(atLine.split(':')[1]), atLine]]);
   // A text that assembles: what the write would warn of, in the CLI's words.
   fs.writeFileSync(path.join(folder, 'edit_music.txt'), encodeCp932(editedTrack()));
   const warned = cliFile(folder, 'write', 'game.nsf', address, 'edit_music.txt', 'out.nsf').warnings;
@@ -203,8 +213,9 @@ test('rom and patch are veltrano-cli\'s, the game checks included', () => {
 
 test('a file that is no NSF is refused as veltrano-cli refuses it', () => {
   const junk = new Uint8Array([1, 2, 3]);
-  const folder = folderWith({ 'image.nsf': junk });
+  const folder = folderWith({ 'image.nsf': junk, 'dropped.nsf': junk });
   assert.throws(() => v.tracks(junk), { message: cliRefusal(folder, 'tracks', 'image.nsf') });
+  assert.throws(() => v.tracks(junk, 'dropped.nsf'), { message: cliRefusal(folder, 'tracks', 'dropped.nsf') });
   assert.throws(() => v.exportAll(junk), { message: cliRefusal(folder, 'export', 'image.nsf', '.') });
 });
 

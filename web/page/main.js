@@ -81,7 +81,7 @@ async function loadNsf(file) {
   const bytes = await readFile(file);
   const core = await coreReady;
   // A refused file leaves the NSF open until now as it was.
-  const tracks = await core.tracks(bytes);
+  const tracks = await core.tracks(bytes, file.name);
   player.stop();
   state.image = bytes;
   state.nsfName = file.name;
@@ -150,12 +150,12 @@ async function selectTrack(index) {
 }
 
 async function refreshTracks() {
-  state.tracks = await state.core.tracks(state.image);
+  state.tracks = await state.core.tracks(state.image, state.nsfName);
   fillTrackList();
 }
 
 async function refreshMap() {
-  $('map').textContent = state.image ? await state.core.map(state.image) : '';
+  $('map').textContent = state.image ? await state.core.map(state.image, '', state.nsfName) : '';
 }
 
 // ---- the editor ---------------------------------------------------------------------------
@@ -183,7 +183,7 @@ function checkAddress() {
 
 const editor = createEditor($('editor'), {
   // With the image and the address, the check reads the text as the write would.
-  check: async (text, name) => (await coreReady).check(text, name, state.image, checkAddress()),
+  check: async (text, name) => (await coreReady).check(text, name, state.image, checkAddress(), state.nsfName),
   onResult: showDiagnostics,
   onChange: () => {},
 });
