@@ -126,5 +126,8 @@ int main(int argc, char** argv) {
   Write(out + "/Cli", "build", "build\na.nsf\nl.txt\no.nsf");
   Write(out + "/Cli", "export", "export\na.nsf\n.");
   Write(out + "/Cli", "rom", "rom\na.nsf\n3\nr.nes\no.nes");
+  // CP932 with the NEC and IBM rows, a lead byte before ASCII, and the same text as UTF-8.
+  Write(out + "/Cp932", "cp932", std::string("\x87\x40\x87\x90\xED\x40\xFA\x5C\x81\x41 \x81", 13));
+  Write(out + "/Cp932", "utf8", "// ①≒纊 音符 \xEF\x9C\x81 é");
   return 0;
 }
