@@ -130,6 +130,8 @@ let browser;
 let context;
 let page;
 const requests = [];
+const questions = [];
+let answerYes = true;
 
 before(async () => {
   browser = await launchHeadless(['--autoplay-policy=no-user-gesture-required']);
@@ -138,6 +140,11 @@ before(async () => {
   page.setDefaultTimeout(10000);
   page.on('request', (r) => requests.push(r.url()));
   page.on('pageerror', (e) => console.error(`page error: ${e.message}`));
+  // The page asks before it drops what the user has not kept; the flow below says yes.
+  page.on('dialog', (d) => {
+    questions.push(d.message());
+    return answerYes ? d.accept() : d.dismiss();
+  });
 });
 
 after(async () => {
@@ -540,6 +547,34 @@ test('再生 sounds the song and follows its notes in the open track; 停止 end
   await page.click('#stop');
   await page.waitForFunction(() => !document.querySelector('#editor .vt-playing'));
   assert.equal(await page.textContent('#now-playing'), '');
+});
+
+test('an edit not written, and writes not saved, are dropped only when the user says so', async () => {
+  const nsf = nsfFiles.find((n) => cliTracks(n).length > 1);
+  await loadNsf(nsf);
+  await page.locator('.cm-line').first().click();
+  await page.keyboard.press('End');
+  await page.keyboard.type(' // 編集');
+  questions.length = 0;
+  answerYes = false;
+  await page.locator('#track-list li').nth(1).click();
+  assert.deepEqual(questions, ['書き込んでいない編集があります。破棄しますか？']);
+  assert.equal(await page.textContent('#track-number'), '00(0)', 'a "no" keeps the track open');
+  answerYes = true;
+  await page.locator('#track-list li').nth(1).click();
+  await page.waitForFunction(() => document.querySelector('#track-number').textContent === '01(1)');
+
+  // Written into the image but not downloaded: loading another NSF asks first.
+  await page.click('#write-track');
+  await page.waitForFunction(() => document.querySelector('#nsf-name').textContent.includes('未保存'));
+  questions.length = 0;
+  answerYes = false;
+  await page.setInputFiles('#nsf-input', nsf);
+  await page.waitForTimeout(200);
+  assert.deepEqual(questions, ['保存していない書き込みがあります。破棄しますか？']);
+  assert.ok((await page.textContent('#nsf-name')).includes('未保存'), 'a "no" keeps the image');
+  answerYes = true;
+  await loadNsf(nsf);
 });
 
 test('the editor colours a music track by the grammar', async () => {

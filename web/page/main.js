@@ -27,8 +27,18 @@ const state = {
   tracks: [],
   selected: -1,
   openTrack: -1, // the track whose text the editor holds
-  unsaved: false,
+  writtenText: '', // the editor's text as last opened or written into the image
+  unsaved: false, // the image has writes that no download holds
 };
+
+// An edit that is neither written into the image nor downloaded is lost only when the
+// user says so.
+const editDirty = () => state.openTrack >= 0 && editor.text() !== state.writtenText;
+const MSG_DISCARD_EDIT = '書き込んでいない編集があります。破棄しますか？';
+const MSG_DISCARD_IMAGE = '保存していない書き込みがあります。破棄しますか？';
+const mayDiscardEdit = () => !editDirty() || window.confirm(MSG_DISCARD_EDIT);
+const mayDiscardImage = () =>
+  (!state.unsaved || window.confirm(MSG_DISCARD_IMAGE)) && mayDiscardEdit();
 
 // ---- messages -------------------------------------------------------------------------
 
@@ -78,6 +88,7 @@ function setLoaded(loaded) {
 }
 
 async function loadNsf(file) {
+  if (!mayDiscardImage()) return;
   const bytes = await readFile(file);
   const core = await coreReady;
   // A refused file leaves the NSF open until now as it was.
@@ -140,10 +151,12 @@ function markSelected() {
 async function selectTrack(index) {
   const t = state.tracks[index];
   if (!t) return;
+  if (index !== state.openTrack && !mayDiscardEdit()) return;
   state.selected = index;
   markSelected();
   const decoded = await state.core.decode(state.image, index, state.nsfName);
   state.openTrack = index;
+  state.writtenText = decoded.text;
   $('editor-file').textContent = decoded.name;
   $('write-address').value = hex(t.address, 4);
   editor.open(decoded.name, decoded.text);
@@ -191,8 +204,10 @@ const editor = createEditor($('editor'), {
 async function writeTrack() {
   if (state.openTrack < 0) return;
   const address = $('write-address').value.trim().replace(/^\$/, '');
-  const written = await state.core.write(state.image, address, editor.text(), editor.fileName(), state.nsfName);
+  const text = editor.text();
+  const written = await state.core.write(state.image, address, text, editor.fileName(), state.nsfName);
   state.image = own(written);
+  state.writtenText = text;
   state.unsaved = true;
   updateTitle();
   tellWarnings(written);
@@ -320,6 +335,10 @@ coreReady.then(
   },
   (e) => say(messageOf(e), 'error'),
 );
+
+window.addEventListener('beforeunload', (e) => {
+  if (state.unsaved || editDirty()) e.preventDefault();
+});
 
 function onFiles(input, fn) {
   input.addEventListener('change', () => {
