@@ -1,5 +1,3 @@
-#include <cmath>
-#include <cstdio>
 #include <ostream>
 #include <string>
 
@@ -11,22 +9,13 @@ namespace veltrano::cli {
 
 namespace {
 
-// Minutes and seconds to the hundredth, as 1:05.27.
-std::string MinutesSeconds(int frames) {
-  const long hundredths = std::lround(SecondsOfFrames(frames) * 100);
-  char text[32];
-  std::snprintf(text, sizeof text, "%ld:%02ld.%02ld", hundredths / 6000, hundredths / 100 % 60,
-                hundredths % 100);
-  return text;
-}
-
 std::string LengthText(const SongLength& length) {
   switch (length.kind) {
     case SongLength::Kind::Loops:
       return "intro " + std::to_string(length.intro) + " loop " + std::to_string(length.loop) +
-             "  (" + MinutesSeconds(length.intro) + " + " + MinutesSeconds(length.loop) + ")";
+             "  (" + MinutesSecondsOf(length.intro) + " + " + MinutesSecondsOf(length.loop) + ")";
     case SongLength::Kind::Ends:
-      return "ends " + std::to_string(length.end) + "  (" + MinutesSeconds(length.end) + ")";
+      return "ends " + std::to_string(length.end) + "  (" + MinutesSecondsOf(length.end) + ")";
     case SongLength::Kind::NoEnd: break;
   }
   return "no end found in " + std::to_string(kMaxSongFrames) + " frames";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <numeric>
 #include <utility>
@@ -203,6 +204,14 @@ SongTiming TimingOf(const SongLength& length, std::string title) {
     case SongLength::Kind::NoEnd: break;
   }
   return timing;
+}
+
+std::string MinutesSecondsOf(int frames) {
+  const long hundredths = std::lround(SecondsOfFrames(frames) * 100);
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld:%02ld.%02ld", hundredths / 6000, hundredths / 100 % 60,
+                hundredths % 100);
+  return text;
 }
 
 }  // namespace veltrano

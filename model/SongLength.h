@@ -3,6 +3,8 @@
 // model: a song loops when a channel takes its endless jump, else it ends with its last
 // channel's end command.
 
+#include <string>
+
 #include "model/DriverModel.h"
 #include "sound/NsfPlaylist.h"
 
@@ -40,6 +42,8 @@ struct SongLength {
 SongLength MeasureSound(ConstByteSpan image, Game game, int sound, int maxFrames = kMaxSongFrames);
 
 inline double SecondsOfFrames(int frames) { return frames / kGameFramesPerSecond; }
+// Minutes and seconds to the hundredth of a number of the game's frames, as 1:05.27.
+std::string MinutesSecondsOf(int frames);
 
 // What players are told: a looping song plays its intro and two passes, then fades; one that
 // ends plays to its end; one without an end found keeps the player's default.

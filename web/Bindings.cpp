@@ -19,6 +19,7 @@
 #include "disk/Cp932.h"
 #include "disk/TextFile.h"
 #include "files/Operations.h"
+#include "model/SongLength.h"
 #include "play/ModelPlayer.h"
 #include "sound/RomLayout.h"
 
@@ -133,6 +134,19 @@ val CheckTrack(std::string nsfPath, std::string address, std::string trackPath) 
 
 Bytes ImageOf(const std::string& bytes) { return Bytes(bytes.begin(), bytes.end()); }
 
+// The length as the player window words it beside its slider; empty for a song without
+// an end found.
+std::string LengthCaption(const SongLength& length) {
+  switch (length.kind) {
+    case SongLength::Kind::Loops:
+      return "イントロ " + MinutesSecondsOf(length.intro) + " + ループ " +
+             MinutesSecondsOf(length.loop);
+    case SongLength::Kind::Ends: return "長さ " + MinutesSecondsOf(length.end);
+    case SongLength::Kind::NoEnd: break;
+  }
+  return "";
+}
+
 val ListNotes(std::string nsf, int song) {
   return Guarded([&] {
     const Bytes image = ImageOf(nsf);
@@ -160,6 +174,7 @@ val ListNotes(std::string nsf, int song) {
       loop.set("frames", length.loop);
       result.set("loop", loop);
     }
+    result.set("length", LengthCaption(length));
     return Succeeded(result);
   });
 }
@@ -236,6 +251,7 @@ EMSCRIPTEN_BINDINGS(veltrano) {
   emscripten::function("checkTrack", &CheckTrack);
   emscripten::function("listNotes", &ListNotes);
   emscripten::function("romTypeList", &RomTypes);
+  emscripten::constant("framesPerSecond", kGameFramesPerSecond);
   emscripten::class_<WebPlayer>("WebPlayer")
       .constructor<std::string, int>()
       .function("render", &WebPlayer::Render)

@@ -119,9 +119,10 @@ export function createPlayer({ onLine, onNow, onError }) {
           shownLine = line;
           onLine(line);
         }
-        const seconds = frame / 60.0988;
+        const seconds = frame / core.framesPerSecond;
         const time = `${Math.floor(seconds / 60)}:${String(Math.floor(seconds % 60)).padStart(2, '0')}`;
-        onNow(`曲番号 ${song}  ${time}${line ? `  ${line}行目` : ''}`);
+        const length = notes.length ? `  (${notes.length})` : '';
+        onNow(`曲番号 ${song}  ${time}${length}${line ? `  ${line}行目` : ''}`);
       },
       end() {
         alive = false;
