@@ -156,6 +156,30 @@
     return readOut(OUT + '/written.nsf', done.warnings);
   };
 
+  // Asked before write: {warning, listedTrack}, the overwrite the desktop asks about
+  // (empty for none) and the track listed at the address (-1 for none), which place can
+  // move to free space instead.
+  Module.writeQuestion = function (nsf, address, text, fileName, nsfName) {
+    const name = stage(nsf, nsfName);
+    const file = baseName(fileName || 'track.txt');
+    put(file, text);
+    return value(Module.checkWriteQuestion(name, String(address), file));
+  };
+
+  // The track listed as index, assembled from text, where it fits below limitType's limit
+  // (a ROM type; none: the sound area's end); the image and the address it went to.
+  Module.place = function (nsf, index, text, fileName, options) {
+    const opts = options || {};
+    const name = stage(nsf, opts.nsfName);
+    const file = baseName(fileName || 'track.txt');
+    put(file, text);
+    const args = ['place', name, String(index), file, OUT + '/placed.nsf'];
+    if (opts.romType) args.push('--rom', String(opts.romType));
+    const done = run(args);
+    const image = readOut(OUT + '/placed.nsf', done.warnings);
+    return { image, address: parseInt(done.lines[done.lines.length - 1].slice(1), 16) };
+  };
+
   Module.rom = function (nsf, type, romBytes, options) {
     const opts = options || {};
     const name = stage(nsf, opts.nsfName);

@@ -132,6 +132,22 @@ val CheckTrack(std::string nsfPath, std::string address, std::string trackPath) 
   });
 }
 
+// What the single-track write would damage, before it is done: the warning the desktop asks
+// about (empty when the write damages nothing) and the listed track at the address, which
+// could move to free space instead (-1 for none). A refusal is the write's own.
+val WriteQuestion(std::string nsfPath, std::string address, std::string trackPath) {
+  return Guarded([&] {
+    const Outcome opened = OpenNsf(nsfPath);
+    if (opened.Refused()) return Failure(RefusalText(opened.refusal));
+    const PreparedTrackWrite prepared = PrepareTrackWrite(address, trackPath);
+    if (prepared.outcome.Refused()) return Failure(RefusalText(prepared.outcome.refusal));
+    val question = val::object();
+    question.set("warning", prepared.warning);
+    question.set("listedTrack", prepared.listedTrack);
+    return Succeeded(question);
+  });
+}
+
 Bytes ImageOf(const std::string& bytes) { return Bytes(bytes.begin(), bytes.end()); }
 
 // The length as the player window words it beside its slider; empty for a song without
@@ -249,6 +265,7 @@ EMSCRIPTEN_BINDINGS(veltrano) {
   emscripten::function("encodeCp932", &EncodeCp932);
   emscripten::function("saveText", &SaveText);
   emscripten::function("checkTrack", &CheckTrack);
+  emscripten::function("checkWriteQuestion", &WriteQuestion);
   emscripten::function("listNotes", &ListNotes);
   emscripten::function("romTypeList", &RomTypes);
   emscripten::constant("framesPerSecond", kGameFramesPerSecond);

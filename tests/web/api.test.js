@@ -168,6 +168,28 @@ function unwritableAt(text, file, character) {
   return `${file}:${line}: CP932で書けない文字 '${character}' が含まれています`;
 }
 
+test('the question before a write, and the move to free space, are veltrano-cli\'s', () => {
+  const nsf = fixture('three.nsf');
+  const address = hex(v.tracks(nsf)[0].address, 4);
+  // Track 00 written back whole runs over track 02's first bytes (its channels' ends).
+  const text = editedTrack();
+  const folder = folderWith({ 'game.nsf': nsf, 'edit_music.txt': encodeCp932(text) });
+  const args = ['write', 'game.nsf', address, 'edit_music.txt', 'out.nsf', '--no-overwrite'];
+  const refused = cliRefusal(folder, ...args).split('\n').slice(1).join('\n');
+  const question = v.writeQuestion(nsf, address, text, 'edit_music.txt', 'game.nsf');
+  assert.equal(question.listedTrack, 0);
+  assert.ok(question.warning !== '');
+  assert.equal(question.warning.replace(/\r\n/g, '\n'), refused);
+  const shorter = v.writeQuestion(nsf, address, '#music\r\n17\r\n17\r\n17\r\n17\r\n', 'x_music.txt');
+  assert.deepEqual([shorter.warning, shorter.listedTrack], ['', 0]);
+
+  const placed = cliFile(folder, 'place', 'game.nsf', '0', 'edit_music.txt', 'placed.nsf');
+  const moved = v.place(nsf, 0, text, 'edit_music.txt', { nsfName: 'game.nsf' });
+  assertSameBytes(moved.image, placed.bytes, 'place');
+  assert.equal(moved.address, v.tracks(moved.image)[0].address);
+  assert.notEqual(hex(moved.address, 4), address, 'the track moved');
+});
+
 test('check finds the error at the line veltrano-cli names', () => {
   const nsf = fixture('three.nsf');
   const address = hex(v.tracks(nsf)[0].address, 4);

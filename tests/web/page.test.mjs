@@ -96,6 +96,10 @@ function readDir(dir) {
   for (const n of fs.readdirSync(dir)) out[n] = fs.readFileSync(path.join(dir, n));
   return out;
 }
+// The file name of track 00's text in an export of nsf.
+function decodedNameOf(nsf) {
+  return path.basename(cliOk(['decode', nsf, '0', fs.mkdtempSync(path.join(work, 'decode-'))]).stdout.trim());
+}
 function cliExport(nsf, name) {
   const dir = fs.mkdtempSync(path.join(work, 'export-'));
   const copy = path.join(dir, name);
@@ -184,6 +188,24 @@ async function messages() {
 async function newMessages(count) {
   const all = await messages();
   return all.slice(0, all.length - count);
+}
+
+// Clicks 1トラック書き込み and, when the page asks about an overwrite, answers it
+// ('continue', 'move' or 'cancel'); the question's text, '' when none was asked.
+async function clickWrite(answer = 'continue') {
+  const before = (await messages()).length;
+  await page.click('#write-track');
+  await page.waitForFunction(
+    (n) => document.querySelector('#write-question').open || document.querySelectorAll('#messages li').length > n,
+    before,
+  );
+  const asked = await page.evaluate(() =>
+    document.querySelector('#write-question').open ? document.querySelector('#write-question-text').textContent : '',
+  );
+  if (asked) await page.click(`#write-${answer}`);
+  if (asked && answer !== 'cancel')
+    await page.waitForFunction((n) => document.querySelectorAll('#messages li').length > n, before);
+  return { asked, before };
 }
 
 // Files dropped on the page as a file manager drops them.
@@ -392,9 +414,7 @@ test('1トラック書き込み gives the NSF veltrano-cli write gives, with its
   const r = cliOk(['write', flow.nsf, flow.address, trackFile, flow.written]);
   const warnings = messageLines(r.stderr);
 
-  const before = (await messages()).length;
-  await page.click('#write-track');
-  await page.waitForFunction((n) => document.querySelectorAll('#messages li').length > n + 0, before);
+  const { before } = await clickWrite('continue');
   const said = await newMessages(before);
   assert.equal(said.filter((s) => /書き込みました$/.test(s)).length, 1, `messages: ${said.join(' | ')}`);
   const shownWarnings = await page.$$eval('#messages li.warning', (lis) => lis.map((li) => li.textContent));
@@ -547,6 +567,39 @@ test('再生 sounds the song and follows its notes in the open track; 停止 end
   await page.click('#stop');
   await page.waitForFunction(() => !document.querySelector('#editor .vt-playing'));
   assert.equal(await page.textContent('#now-playing'), '');
+});
+
+test('a write over another track asks first, as the desktop does: cancel, continue or move', async (t) => {
+  // The first NSF whose track 00, written back as decoded, runs over another owner's bytes.
+  let subject = null;
+  for (const nsf of nsfFiles) {
+    const [, address] = cliTracks(nsf)[0];
+    const text = path.join(cliExport(nsf, path.basename(nsf)), decodedNameOf(nsf));
+    const refused = cli(['write', nsf, address.slice(1), text, path.join(work, 'x.nsf'), '--no-overwrite']);
+    if (refused.status === 1) subject = { nsf, address: address.slice(1), text, refused };
+    if (subject) break;
+  }
+  if (!subject) return t.skip('no NSF whose track 00 runs over another');
+  await loadNsf(subject.nsf);
+  const warning = subject.refused.stderr.split('\n').slice(1).filter(Boolean);
+
+  const cancelled = await clickWrite('cancel');
+  assert.deepEqual(cancelled.asked.split(/\r?\n/), [...warning, '続行しますか？']);
+  assert.ok(!(await page.textContent('#nsf-name')).includes('未保存'), 'a cancel writes nothing');
+
+  const placed = path.join(work, 'placed.nsf');
+  const out = cliOk(['place', subject.nsf, '0', subject.text, placed]).stdout.trim().split('\n').pop();
+  await clickWrite('move');
+  assert.equal('$' + (await page.inputValue('#write-address')), out, 'the address box shows where it went');
+  const [moved] = await downloadOf(() => page.click('#save-nsf'));
+  assert.ok(moved.bytes.equals(fs.readFileSync(placed)), 'the moved track differs from veltrano-cli place');
+
+  await loadNsf(subject.nsf);
+  const written = path.join(work, 'over.nsf');
+  cliOk(['write', subject.nsf, subject.address, subject.text, written]);
+  await clickWrite('continue');
+  const [over] = await downloadOf(() => page.click('#save-nsf'));
+  assert.ok(over.bytes.equals(fs.readFileSync(written)), 'the write over differs from veltrano-cli write');
 });
 
 test('an edit not written, and writes not saved, are dropped only when the user says so', async () => {

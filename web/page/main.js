@@ -201,11 +201,37 @@ const editor = createEditor($('editor'), {
   onChange: () => {},
 });
 
+// The desktop's question before a write that would damage another owner's bytes:
+// "continue", "move" (to free space, where a track is listed at the address) or "cancel".
+function askWrite(warning, canMove) {
+  const dialog = $('write-question');
+  $('write-question-text').textContent = `${warning}\r\n続行しますか？`;
+  $('write-move').hidden = !canMove;
+  dialog.returnValue = 'cancel';
+  dialog.showModal();
+  return new Promise((resolve) => dialog.addEventListener('close', () => resolve(dialog.returnValue), { once: true }));
+}
+
 async function writeTrack() {
   if (state.openTrack < 0) return;
-  const address = $('write-address').value.trim().replace(/^\$/, '');
+  const typed = $('write-address').value.trim().replace(/^\$/, '');
   const text = editor.text();
-  const written = await state.core.write(state.image, address, text, editor.fileName(), state.nsfName);
+  const name = editor.fileName();
+  const question = await state.core.writeQuestion(state.image, typed, text, name, state.nsfName);
+  const answer = question.warning ? await askWrite(question.warning, question.listedTrack >= 0) : 'continue';
+  if (answer === 'cancel') return;
+  let written;
+  let address = typed.toUpperCase();
+  let track = state.openTrack;
+  if (answer === 'move') {
+    const placed = await state.core.place(state.image, question.listedTrack, text, name, { nsfName: state.nsfName });
+    written = placed.image;
+    address = hex(placed.address, 4);
+    track = question.listedTrack;
+    $('write-address').value = address;
+  } else {
+    written = await state.core.write(state.image, typed, text, name, state.nsfName);
+  }
   state.image = own(written);
   state.writtenText = text;
   state.unsaved = true;
@@ -213,7 +239,7 @@ async function writeTrack() {
   tellWarnings(written);
   await refreshTracks();
   await refreshMap();
-  say(`トラック${hex(state.openTrack, 2)}を$${address.toUpperCase()}に書き込みました`);
+  say(`トラック${hex(track, 2)}を$${address}に書き込みました`);
 }
 
 function saveNsf() {
