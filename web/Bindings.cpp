@@ -231,6 +231,15 @@ class WebPlayer {
   void Fade(int startMs, int lengthMs) {
     if (player_) player_->SetFade(startMs, lengthMs);
   }
+  // From driver call `frame` on, exact to the sample (the frames before run silently).
+  void SeekToFrame(int frame) {
+    if (!player_ || !error_.empty()) return;
+    try {
+      player_->SeekToDriverFrame(std::max(frame, 0));
+    } catch (const Exception& error) {
+      error_ = RefusalText(error.message());
+    }
+  }
   int Frame() const { return player_ ? player_->HeardDriverFrame() : 0; }
   std::string Error() const { return error_; }
 
@@ -274,6 +283,7 @@ EMSCRIPTEN_BINDINGS(veltrano) {
       .function("render", &WebPlayer::Render)
       .function("mute", &WebPlayer::Mute)
       .function("fade", &WebPlayer::Fade)
+      .function("seekToFrame", &WebPlayer::SeekToFrame)
       .function("frame", &WebPlayer::Frame)
       .function("error", &WebPlayer::Error);
 }

@@ -256,6 +256,8 @@ test('render and the player sound the song through the driver model', () => {
   player.mute(0x1f);
   assert.ok(player.render(4410).every((s) => Math.abs(s) < 1e-3), 'all voices muted is silence');
   assert.ok(player.frame() > 0);
+  player.seekToFrame(120);
+  assert.equal(player.frame(), 120, 'the next sample hears driver call 120');
   player.delete();
   assert.throws(() => v.render(nsf, 99, 1), /曲/);
 });

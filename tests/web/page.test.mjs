@@ -569,6 +569,48 @@ test('再生 sounds the song and follows its notes in the open track; 停止 end
   assert.equal(await page.textContent('#now-playing'), '');
 });
 
+// The line shown as playing, by its number in the text (CodeMirror draws only the lines in
+// sight; its view is reached as editorText reaches it).
+function playingLine() {
+  return page.evaluate(() => {
+    const line = document.querySelector('#editor .cm-line.vt-playing');
+    if (!line) return 0;
+    const view = document.querySelector('#editor .cm-content').cmTile.root.view;
+    return view.state.doc.lineAt(view.posAtDOM(line)).number;
+  });
+}
+
+async function cursorTo(line) {
+  await page.locator('#editor .cm-content').click();
+  await page.keyboard.press('Control+Home');
+  for (let i = 1; i < line; i++) await page.keyboard.press('ArrowDown');
+}
+
+test('ここから再生 starts at the cursor\'s note; Ctrl+Enter writes the text and plays from there', async () => {
+  assert.ok(flow.noteLines, 'no song to play');
+  await page.locator('#track-list li').nth(flow.track).click();
+  const notes = cliOk(['notes', flow.written, String(flow.track + 1)]).stdout;
+  // A note well into the song: its line and the frame it is read in.
+  const listed = [...notes.matchAll(/^\s+(\d+)\s+\d+\s+\S+\s+\d+\s+line (\d+)$/gm)].map((m) => [Number(m[1]), Number(m[2])]);
+  const [, line] = listed[Math.min(4, listed.length - 1)];
+  await cursorTo(line);
+  await page.click('#play-here');
+  await page.waitForFunction(() => document.querySelector('#editor .vt-playing'));
+  assert.equal(await playingLine(), line, 'the first line heard is the cursor\'s');
+  await page.click('#stop');
+
+  // A comment added on that line: the bytes stay, the text is written, and it sounds.
+  await cursorTo(line);
+  await page.keyboard.press('End');
+  await page.keyboard.type(' // ここ');
+  const before = (await messages()).length;
+  await page.keyboard.press('Control+Enter');
+  await page.waitForFunction(() => document.querySelector('#editor .vt-playing'));
+  assert.ok((await newMessages(before)).some((m) => /書き込みました$/.test(m)), 'Ctrl+Enter wrote the track');
+  assert.equal(await playingLine(), line);
+  await page.click('#stop');
+});
+
 test('a write over another track asks first, as the desktop does: cancel, continue or move', async (t) => {
   // The first NSF whose track 00, written back as decoded, runs over another owner's bytes.
   let subject = null;

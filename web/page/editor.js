@@ -36,7 +36,7 @@ const playingLineField = StateField.define({
 
 // check(text) -> [{line, message, warning}] (maybe a promise); onResult gets the same list
 // for the page's message list, after each check.
-export function createEditor(parent, { check, onResult, onChange }) {
+export function createEditor(parent, { check, onResult, onChange, onWriteAndPlay }) {
   const language = new Compartment();
   const editable = new Compartment();
   let fileName = '';
@@ -80,7 +80,13 @@ export function createEditor(parent, { check, onResult, onChange }) {
         highlightActiveLine(),
         drawSelection(),
         history(),
-        keymap.of([...defaultKeymap, ...historyKeymap, indentWithTab]),
+        // Mod-Enter: write the text into the image and hear it from the cursor's line.
+        keymap.of([
+          { key: 'Mod-Enter', run: () => (onWriteAndPlay ? (onWriteAndPlay(), true) : false) },
+          ...defaultKeymap,
+          ...historyKeymap,
+          indentWithTab,
+        ]),
         veltranoHighlighting,
         language.of([]),
         editable.of(EditorView.editable.of(false)),
@@ -113,6 +119,7 @@ export function createEditor(parent, { check, onResult, onChange }) {
     // The text as a file holds it: CR LF between lines.
     text: () => documentText(view.state),
     fileName: () => fileName,
+    cursorLine: () => view.state.doc.lineAt(view.state.selection.main.head).number,
     setPlayingLine(line) {
       const effects = [setPlayingLine.of(line)];
       // The sounding line stays in sight, unless the user is typing somewhere else.

@@ -79,7 +79,7 @@ function updateTitle() {
 }
 
 function setLoaded(loaded) {
-  for (const id of ['save-nsf', 'decode-track', 'decode-moddefs', 'export-all', 'write-track', 'play', 'build-input', 'build-folder-input', 'rom-input']) {
+  for (const id of ['save-nsf', 'decode-track', 'decode-moddefs', 'export-all', 'write-track', 'play', 'play-here', 'build-input', 'build-folder-input', 'rom-input']) {
     $(id).disabled = !loaded;
   }
   for (const id of ['build-input-label', 'build-folder-label', 'rom-input-label']) {
@@ -199,6 +199,7 @@ const editor = createEditor($('editor'), {
   check: async (text, name) => (await coreReady).check(text, name, state.image, checkAddress(), state.nsfName),
   onResult: showDiagnostics,
   onChange: () => {},
+  onWriteAndPlay: () => run(writeAndPlay),
 });
 
 // The desktop's question before a write that would damage another owner's bytes:
@@ -219,7 +220,7 @@ async function writeTrack() {
   const name = editor.fileName();
   const question = await state.core.writeQuestion(state.image, typed, text, name, state.nsfName);
   const answer = question.warning ? await askWrite(question.warning, question.listedTrack >= 0) : 'continue';
-  if (answer === 'cancel') return;
+  if (answer === 'cancel') return false;
   let written;
   let address = typed.toUpperCase();
   let track = state.openTrack;
@@ -240,6 +241,7 @@ async function writeTrack() {
   await refreshTracks();
   await refreshMap();
   say(`トラック${hex(track, 2)}を$${address}に書き込みました`);
+  return true;
 }
 
 function saveNsf() {
@@ -337,10 +339,28 @@ function muteMask() {
   return mask;
 }
 
-async function play() {
+async function play(fromFrame = 0) {
   if (state.selected < 0) return;
   const song = state.selected + 1;
-  await player.play(state.core, state.image, song, muteMask(), () => state.openTrack);
+  await player.play(state.core, state.image, song, muteMask(), () => state.openTrack, fromFrame);
+}
+
+// The open track's song from the first note read on the cursor's line or after it, as the
+// player window's ここから再生 plays from a note.
+async function playHere() {
+  if (state.openTrack < 0 || state.selected !== state.openTrack) return;
+  const line = editor.cursorLine();
+  const { track, notes } = await state.core.notes(state.image, state.openTrack + 1);
+  const after = track === state.openTrack ? notes.filter((n) => n.line >= line) : [];
+  if (!after.length) throw new Error(`${line}行目から後に鳴る音符がありません`);
+  const first = after.reduce((a, b) => (b.line < a.line || (b.line === a.line && b.frame < a.frame) ? b : a));
+  await play(first.frame);
+}
+
+// One keystroke from the text to the sound: written (asking as the button does), then heard.
+async function writeAndPlay() {
+  if (editDirty() && !(await writeTrack())) return;
+  await playHere();
 }
 
 // ---- wiring -------------------------------------------------------------------------------
@@ -387,7 +407,8 @@ $('write-address').addEventListener('keydown', (e) => {
   if (e.key === 'Enter') run(writeTrack);
 });
 $('build-run').addEventListener('click', () => run(() => pendingBuild && build(pendingBuild, $('build-list').value)));
-$('play').addEventListener('click', () => run(play));
+$('play').addEventListener('click', () => run(() => play()));
+$('play-here').addEventListener('click', () => run(playHere));
 $('stop').addEventListener('click', () => player.stop());
 for (let i = 0; i < 5; i++) $(`mute-${i}`).addEventListener('change', () => player.mute(muteMask()));
 $('clear-messages').addEventListener('click', () => $('messages').replaceChildren());

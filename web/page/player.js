@@ -57,10 +57,11 @@ export function createPlayer({ onLine, onNow, onError }) {
     onNow('');
   }
 
-  async function play(core, image, song, mask, openTrack) {
+  async function play(core, image, song, mask, openTrack, fromFrame = 0) {
     stop();
     await ensureContext();
     const p = await core.player(image, song, RATE);
+    if (fromFrame > 0) await p.seekToFrame(fromFrame);
     let notes = { track: -1, notes: [] };
     try {
       notes = await core.notes(image, song);
