@@ -216,10 +216,15 @@
     return value(Module.checkTrack(name, String(address === undefined ? '8000' : address), file));
   };
 
-  Module.notes = function (nsf, song) { return value(Module.listNotes(asBytes(nsf), song)); };
+  // game: 3-6 as veltrano-cli's --game; left out, the image's own (gameOfImage).
+  const gameNumber = (game) => (game === undefined || game === null || game === '' ? 0 : Number(game));
 
-  Module.player = function (nsf, song) {
-    const player = new Module.WebPlayer(asBytes(nsf), song);
+  Module.notes = function (nsf, song, game) {
+    return value(Module.listNotes(asBytes(nsf), song, gameNumber(game)));
+  };
+
+  Module.player = function (nsf, song, game) {
+    const player = new Module.WebPlayer(asBytes(nsf), song, gameNumber(game));
     const error = player.error();
     if (error === '') return player;
     player.delete();
@@ -227,8 +232,8 @@
   };
 
   // As veltrano-cli's render: the last three seconds fade out.
-  Module.render = function (nsf, song, seconds) {
-    const player = Module.player(nsf, song);
+  Module.render = function (nsf, song, seconds, game) {
+    const player = Module.player(nsf, song, game);
     try {
       const frames = Math.round(seconds * 44100);
       const fade = Math.min(3, seconds);

@@ -150,6 +150,19 @@ val WriteQuestion(std::string nsfPath, std::string address, std::string trackPat
 
 Bytes ImageOf(const std::string& bytes) { return Bytes(bytes.begin(), bytes.end()); }
 
+// The game a number 3-6 names, as veltrano-cli's --game; any other number (0: none given)
+// leaves it to the image.
+GameChoice ChosenGame(int number) {
+  Game game = Game::Rockman3;
+  if (!GameOfNumber(number, game)) return std::nullopt;
+  return game;
+}
+
+// The game the model plays an image as when none is chosen, as its number.
+int GameOfImageNumber(std::string nsf) {
+  return static_cast<int>(GameToPlay(ImageOf(nsf), std::nullopt)) + 3;
+}
+
 // The length as the player window words it beside its slider; empty for a song without
 // an end found.
 std::string LengthCaption(const SongLength& length) {
@@ -163,10 +176,10 @@ std::string LengthCaption(const SongLength& length) {
   return "";
 }
 
-val ListNotes(std::string nsf, int song) {
+val ListNotes(std::string nsf, int song, int game) {
   return Guarded([&] {
     const Bytes image = ImageOf(nsf);
-    const SongNotesOutcome listed = ListImageSongNotes(image, song, std::nullopt);
+    const SongNotesOutcome listed = ListImageSongNotes(image, song, ChosenGame(game));
     if (listed.outcome.Refused()) return Failure(RefusalText(listed.outcome.refusal));
     val notes = val::array();
     for (size_t i = 0; i < listed.song.notes.size(); ++i) {
@@ -195,14 +208,15 @@ val ListNotes(std::string nsf, int song) {
   });
 }
 
-// One song through the driver model and the synthesizer, mono at 44.1 kHz. A song that
-// cannot start plays silence, and error() tells why.
+// One song through the driver model and the synthesizer, mono at 44.1 kHz, as the driver of
+// game (3-6; any other number: the image's own) plays it. A song that cannot start plays
+// silence, and error() tells why.
 class WebPlayer {
  public:
-  WebPlayer(std::string nsf, int song) {
+  WebPlayer(std::string nsf, int song, int game) {
     try {
       const Bytes image = ImageOf(nsf);
-      player_ = std::make_unique<ModelPlayer>(image, GameToPlay(image, std::nullopt));
+      player_ = std::make_unique<ModelPlayer>(image, GameToPlay(image, ChosenGame(game)));
       player_->Start(song);
     } catch (const Exception& error) {
       error_ = RefusalText(error.message());
@@ -277,9 +291,10 @@ EMSCRIPTEN_BINDINGS(veltrano) {
   emscripten::function("checkWriteQuestion", &WriteQuestion);
   emscripten::function("listNotes", &ListNotes);
   emscripten::function("romTypeList", &RomTypes);
+  emscripten::function("gameOfImage", &GameOfImageNumber);
   emscripten::constant("framesPerSecond", kGameFramesPerSecond);
   emscripten::class_<WebPlayer>("WebPlayer")
-      .constructor<std::string, int>()
+      .constructor<std::string, int, int>()
       .function("render", &WebPlayer::Render)
       .function("mute", &WebPlayer::Mute)
       .function("fade", &WebPlayer::Fade)

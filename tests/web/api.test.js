@@ -271,16 +271,24 @@ test('notes name the lines of the decoded text', () => {
   for (const note of notes) assert.match(lines[note.line - 1], /^[0-9A-F]{2}\b/, `line ${note.line}`);
   // The length in the player window's words, measured as veltrano-cli info measures it.
   const folder = folderWith({ 'game.nsf': nsf });
-  const info = cli(folder, 'info', 'game.nsf').out.split('\n');
+  assert.equal(v.gameOfImage(nsf), 3, 'three tracks are no game\'s own count');
+  for (const game of [undefined, 6]) {
+    const options = game ? ['--game', String(game)] : [];
+    const info = cli(folder, 'info', 'game.nsf', ...options).out.split('\n');
+    lengthsAsInfo(nsf, game, info);
+  }
+});
+
+function lengthsAsInfo(nsf, game, info) {
   for (let song = 1; song <= 3; ++song) {
-    const { length } = v.notes(nsf, song);
+    const { length } = v.notes(nsf, song, game);
     const loops = /^\d+ \w+ intro \d+ loop \d+ {2}\((\S+) \+ (\S+)\)$/.exec(info[song - 1]);
     const ends = /^\d+ \w+ ends \d+ {2}\((\S+)\)$/.exec(info[song - 1]);
     if (loops) assert.equal(length, `イントロ ${loops[1]} + ループ ${loops[2]}`);
     else if (ends) assert.equal(length, `長さ ${ends[1]}`);
     else assert.equal(length, '', info[song - 1]);
   }
-});
+}
 
 test('the module writes and reads CP932 as glibc does, the NEC and IBM rows included', () => {
   const text = '①Ⅲ№㈱∑≒¬∵髙﨑纊ⅰ￢＼～';

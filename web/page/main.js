@@ -96,6 +96,8 @@ async function loadNsf(file) {
   player.stop();
   state.image = bytes;
   state.nsfName = file.name;
+  // As the player window does: the game whose own image has as many tracks, else 3.
+  $('game').value = String(await core.gameOfImage(bytes));
   state.tracks = tracks;
   state.selected = -1;
   state.openTrack = -1;
@@ -342,7 +344,12 @@ function muteMask() {
 async function play(fromFrame = 0) {
   if (state.selected < 0) return;
   const song = state.selected + 1;
-  await player.play(state.core, state.image, song, muteMask(), () => state.openTrack, fromFrame);
+  await player.play(state.core, state.image, song, {
+    mask: muteMask(),
+    openTrack: () => state.openTrack,
+    fromFrame,
+    game: $('game').value,
+  });
 }
 
 // The open track's song from the first note read on the cursor's line or after it, as the
@@ -350,7 +357,7 @@ async function play(fromFrame = 0) {
 async function playHere() {
   if (state.openTrack < 0 || state.selected !== state.openTrack) return;
   const line = editor.cursorLine();
-  const { track, notes } = await state.core.notes(state.image, state.openTrack + 1);
+  const { track, notes } = await state.core.notes(state.image, state.openTrack + 1, $('game').value);
   const after = track === state.openTrack ? notes.filter((n) => n.line >= line) : [];
   if (!after.length) throw new Error(`${line}行目から後に鳴る音符がありません`);
   const first = after.reduce((a, b) => (b.line < a.line || (b.line === a.line && b.frame < a.frame) ? b : a));

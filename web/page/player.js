@@ -57,14 +57,16 @@ export function createPlayer({ onLine, onNow, onError }) {
     onNow('');
   }
 
-  async function play(core, image, song, mask, openTrack, fromFrame = 0) {
+  // mask: the muted voices; openTrack(): the track the editor holds; fromFrame: the driver
+  // call to start at; game: the driver to play as (3-6).
+  async function play(core, image, song, { mask, openTrack, fromFrame = 0, game }) {
     stop();
     await ensureContext();
-    const p = await core.player(image, song, RATE);
+    const p = await core.player(image, song, game);
     if (fromFrame > 0) await p.seekToFrame(fromFrame);
     let notes = { track: -1, notes: [] };
     try {
-      notes = await core.notes(image, song);
+      notes = await core.notes(image, song, game);
     } catch {
       // A song without notes to show still plays.
     }
