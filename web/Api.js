@@ -34,19 +34,24 @@
     return parts;
   }
 
-  function put(name, bytes) {
+  // A file of the user's into the work folder: bytes as they are, a string as Veltrano
+  // saves a text file.
+  function put(name, data) {
     const parts = checkedName(name);
     let folder = WORK;
     for (const part of parts.slice(0, -1)) {
       folder += '/' + part;
       if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
     }
-    if (typeof bytes === 'string') value(Module.saveText(name, bytes));
-    else FS.writeFile(WORK + '/' + name, asBytes(bytes));
+    if (typeof data === 'string') value(Module.saveText(name, data));
+    else FS.writeFile(WORK + '/' + name, asBytes(data));
   }
 
+  // An image or a ROM, which is never text.
+  function putBytes(name, data) { put(name, asBytes(data)); }
+
+  // An image, a ROM or a file's bytes; a string is text, which only a text file may be.
   function asBytes(data) {
-    if (typeof data === 'string') return textBytes(data);
     if (data instanceof Uint8Array) return data;
     if (ArrayBuffer.isView(data)) return new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
     if (data instanceof ArrayBuffer) return new Uint8Array(data);
@@ -64,7 +69,7 @@
     freshFolder(OUT);
     FS.chdir(WORK);
     const name = baseName(nsfName);
-    put(name, nsf);
+    FS.writeFile(WORK + '/' + name, asBytes(nsf));
     return name;
   }
 
@@ -86,8 +91,6 @@
     if (result.error !== undefined) throw refusal(result.error);
     return result.value;
   }
-
-  function textBytes(text) { return value(Module.encodeCp932(String(text))); }
 
   function readOut(path, warnings) {
     const bytes = FS.readFile(path);
@@ -142,7 +145,8 @@
   Module.build = function (nsf, files, listName, nsfName) {
     const name = stage(nsf, nsfName);
     for (const file of Object.keys(files)) put(file, files[file]);
-    put(name, nsf);  // the loaded image is the base, whatever the files hold of that name
+    // The loaded image is the base, whatever the files hold of that name.
+    FS.writeFile(WORK + '/' + name, asBytes(nsf));
     checkedName(listName);
     const done = run(['build', name, listName, OUT + '/built.nsf']);
     return readOut(OUT + '/built.nsf', done.warnings);
@@ -184,7 +188,7 @@
     const opts = options || {};
     const name = stage(nsf, opts.nsfName);
     const romName = baseName(opts.romName || 'game.nes');
-    put(romName, romBytes);
+    putBytes(romName, romBytes);
     const args = ['rom', name, String(type), romName, OUT + '/rom.nes'];
     if (opts.anyGame) args.push('--force');
     return readOut(OUT + '/rom.nes', run(args).warnings);
@@ -192,8 +196,8 @@
 
   Module.patch = function (original, modified, kind) {
     stage(new Uint8Array(0), DEFAULT_NSF);
-    put('original', original);
-    put('modified', modified);
+    putBytes('original', original);
+    putBytes('modified', modified);
     const patchName = OUT + '/patch.' + (kind || 'bps');
     return readOut(patchName, run(['patch', 'original', 'modified', patchName]).warnings);
   };

@@ -299,3 +299,10 @@ test('the module writes and reads CP932 as glibc does, the NEC and IBM rows incl
   assert.equal(v.decodeCp932(bytes).value, iconvRead.stdout.toString());
   assert.equal(v.decodeCp932(undecodable).value, '\uf781 \uf7a0\uf7fd', 'bytes CP932 cannot read are kept');
 });
+
+test('an image or a ROM given as a string is refused: only a text may be one', () => {
+  const nsf = fixture('three.nsf');
+  assert.throws(() => v.tracks('NESM'), TypeError);
+  assert.throws(() => v.rom(nsf, '3', 'not a rom'), TypeError);
+  assert.throws(() => v.notes('NESM', 1), TypeError);
+});
