@@ -108,6 +108,11 @@
     return into;
   }
 
+  // CP932 as the core reads and writes it (a byte it cannot read kept as U+F700 + byte; a
+  // character it cannot hold refused), for names and texts the page meets outside files.
+  Module.cp932Text = function (bytes) { return value(Module.decodeCp932(asBytes(bytes))); };
+  Module.cp932Bytes = function (text) { return value(Module.encodeCp932(String(text))); };
+
   const KIND = /^([0-9A-F]{2,})\((\d+)\) \$([0-9A-F]{4}) (music|se|null)$/;
 
   Module.tracks = function (nsf, nsfName) {

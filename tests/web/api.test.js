@@ -292,12 +292,13 @@ function lengthsAsInfo(nsf, game, info) {
 
 test('the module writes and reads CP932 as glibc does, the NEC and IBM rows included', () => {
   const text = '①Ⅲ№㈱∑≒¬∵髙﨑纊ⅰ￢＼～';
-  const bytes = v.encodeCp932(text).value;
+  const bytes = v.cp932Bytes(text);
   assertSameBytes(bytes, new Uint8Array(encodeCp932(text)), 'written');
   const undecodable = new Uint8Array([0x81, 0x20, 0xa0, 0xfd]);
   const iconvRead = spawnSync('iconv', ['-f', 'CP932', '-t', 'UTF-8'], { input: bytes });
-  assert.equal(v.decodeCp932(bytes).value, iconvRead.stdout.toString());
-  assert.equal(v.decodeCp932(undecodable).value, '\uf781 \uf7a0\uf7fd', 'bytes CP932 cannot read are kept');
+  assert.equal(v.cp932Text(bytes), iconvRead.stdout.toString());
+  assert.equal(v.cp932Text(undecodable), '\uf781 \uf7a0\uf7fd', 'bytes CP932 cannot read are kept');
+  assert.throws(() => v.cp932Bytes('é'), { message: "veltrano-cli: CP932で書けない文字 'é' が含まれています" });
 });
 
 test('an image or a ROM given as a string is refused: only a text may be one', () => {

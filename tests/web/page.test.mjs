@@ -431,6 +431,54 @@ test('1トラック書き込み gives the NSF veltrano-cli write gives, with its
   assert.equal(await page.title(), `${flow.name} - Veltrano`);
 });
 
+// A ZIP as Windows' own compressor writes one on a Japanese system: stored entries, their
+// names in CP932 without the UTF-8 mark.
+function windowsZip(files) {
+  const crcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc32 = (data) => {
+    let c = 0xffffffff;
+    for (const b of data) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  };
+  const locals = [];
+  const centrals = [];
+  let offset = 0;
+  for (const [name, data] of Object.entries(files)) {
+    const nameBytes = spawnSync('iconv', ['-f', 'UTF-8', '-t', 'CP932'], { input: name }).stdout;
+    const local = Buffer.alloc(30);
+    local.writeUInt32LE(0x04034b50, 0);
+    local.writeUInt16LE(20, 4);
+    local.writeUInt32LE(crc32(data), 14);
+    local.writeUInt32LE(data.length, 18);
+    local.writeUInt32LE(data.length, 22);
+    local.writeUInt16LE(nameBytes.length, 26);
+    const central = Buffer.alloc(46);
+    central.writeUInt32LE(0x02014b50, 0);
+    central.writeUInt16LE(20, 4);
+    central.writeUInt16LE(20, 6);
+    central.writeUInt32LE(crc32(data), 16);
+    central.writeUInt32LE(data.length, 20);
+    central.writeUInt32LE(data.length, 24);
+    central.writeUInt16LE(nameBytes.length, 28);
+    central.writeUInt32LE(offset, 42);
+    locals.push(local, nameBytes, data);
+    centrals.push(central, nameBytes);
+    offset += local.length + nameBytes.length + data.length;
+  }
+  const directory = Buffer.concat(centrals);
+  const end = Buffer.alloc(22);
+  end.writeUInt32LE(0x06054b50, 0);
+  end.writeUInt16LE(Object.keys(files).length, 8);
+  end.writeUInt16LE(Object.keys(files).length, 10);
+  end.writeUInt32LE(directory.length, 12);
+  end.writeUInt32LE(offset, 16);
+  return Buffer.concat([...locals, directory, end]);
+}
+
 test('NSF構築 from the 一括出力 ZIP and from a folder builds as veltrano-cli build', async () => {
   assert.ok(flow.written, 'nothing was written');
   const exported = cliExport(flow.written, flow.name);
@@ -670,6 +718,21 @@ test('an edit not written, and writes not saved, are dropped only when the user 
   assert.ok((await page.textContent('#nsf-name')).includes('未保存'), 'a "no" keeps the image');
   answerYes = true;
   await loadNsf(nsf);
+});
+
+test('NSF構築 reads the names of a ZIP that Windows wrote in CP932', async () => {
+  const nsf = path.join(work, 'ロックマン.nsf');
+  fs.copyFileSync(nsfFiles[0], nsf);
+  const exported = cliExport(nsf, 'ロックマン.nsf');
+  const list = fs.readdirSync(exported).find((n) => n.endsWith('_TrackList.txt'));
+  assert.equal(list, 'ロックマン_TrackList.txt');
+  const expected = path.join(work, 'ロックマン_cli.nsf');
+  cliOk(['build', nsf, list, expected], exported);
+  const zipPath = path.join(work, 'windows.zip');
+  fs.writeFileSync(zipPath, windowsZip(readDir(exported)));
+  await loadNsf(nsf);
+  const [built] = await downloadOf(() => page.setInputFiles('#build-input', zipPath));
+  assert.ok(built.bytes.equals(fs.readFileSync(expected)), 'the NSF built from the ZIP differs');
 });
 
 test('the editor colours a music track by the grammar', async () => {

@@ -29,14 +29,16 @@ export function zipFiles(files) {
 const isZip = (name) => /\.zip$/i.test(name);
 
 // Files chosen or dropped for a build, as {path: bytes}: a ZIP's entries, a folder's files
-// by their path inside it, or loose files by their names.
-export async function collectBuildFiles(files) {
+// by their path inside it, or loose files by their names. An entry's name without the ZIP's
+// UTF-8 mark is read by decodeName: Windows writes its names in the system's code page,
+// CP932 on a Japanese system.
+export async function collectBuildFiles(files, decodeName) {
   const out = {};
   for (const f of files) {
     const path = f.relativePath || f.webkitRelativePath || f.name;
     const bytes = await readFile(f);
     if (isZip(f.name)) {
-      for (const [entry, data] of Object.entries(unzipSync(bytes))) {
+      for (const [entry, data] of Object.entries(unzipSync(bytes, { filenameDecoder: decodeName }))) {
         if (!entry.endsWith('/')) out[entry] = data;
       }
     } else {

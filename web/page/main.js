@@ -280,7 +280,7 @@ async function exportAll() {
 let pendingBuild = null;
 
 async function startBuild(fileList) {
-  const files = await collectBuildFiles(fileList);
+  const files = await collectBuildFiles(fileList, (raw) => state.core.cp932Text(raw));
   const lists = listFilesOf(Object.keys(files));
   pendingBuild = null;
   $('build-choose').hidden = true;
