@@ -431,6 +431,13 @@ test('1トラック書き込み gives the NSF veltrano-cli write gives, with its
   assert.equal(await page.title(), `${flow.name} - Veltrano`);
 });
 
+test('the editor colours a music track by the grammar', async () => {
+  const classes = await page.$$eval('#editor .cm-line span', (spans) => [...new Set(spans.map((s) => s.className))]);
+  for (const c of ['vt-header', 'vt-command', 'vt-operand', 'vt-note', 'vt-comment', 'vt-labeldef', 'vt-labelref']) {
+    assert.ok(classes.includes(c), `no ${c} in ${classes}`);
+  }
+});
+
 // A ZIP as Windows' own compressor writes one on a Japanese system: stored entries, their
 // names in CP932 without the UTF-8 mark.
 function windowsZip(files) {
@@ -606,15 +613,43 @@ test('再生 sounds the song and follows its notes in the open track; 停止 end
   for (const l of seen) assert.ok(noteLines.has(l), `line ${l} is no note line`);
   assert.match(await page.textContent('#now-playing'), /曲番号 \d+/);
 
+  // 一時停止 holds the song where it is, 再生 goes on from there (the clock shows whole
+  // seconds, so 1.2 s of playing always moves it).
+  assert.equal(await page.textContent('#play'), '一時停止');
+  await page.click('#play');
+  assert.equal(await page.textContent('#play'), '再生');
+  const held = await page.textContent('#now-playing');
+  await page.waitForTimeout(1200);
+  assert.equal(await page.textContent('#now-playing'), held, 'a paused song stands still');
+  await page.click('#play');
+  await page.waitForTimeout(1200);
+  assert.notEqual(await page.textContent('#now-playing'), held, 'the song goes on');
+
   await page.setChecked('#mute-0', true);
   await page.waitForTimeout(200);
   if (screenshotPath) {
     fs.mkdirSync(path.dirname(path.resolve(screenshotPath)), { recursive: true });
     await page.screenshot({ path: screenshotPath });
   }
+  // 次の曲 and 前の曲 step the track, and the song playing with it.
+  // (A generated song the driver cannot run says so instead of playing.)
+  const number = await page.textContent('#track-number');
+  const told = (await messages()).length;
+  await page.click('#next-song');
+  await page.waitForFunction((n) => document.querySelector('#track-number').textContent !== n, number);
+  await page.waitForFunction(
+    ([song, n]) =>
+      document.querySelector('#now-playing').textContent.startsWith(`曲番号 ${song} `) ||
+      document.querySelectorAll('#messages li').length > n,
+    [flow.track + 2, told],
+  );
+  await page.click('#prev-song');
+  await page.waitForFunction((n) => document.querySelector('#track-number').textContent === n, number);
+
   await page.click('#stop');
   await page.waitForFunction(() => !document.querySelector('#editor .vt-playing'));
   assert.equal(await page.textContent('#now-playing'), '');
+  assert.equal(await page.textContent('#play'), '再生');
 });
 
 // The line shown as playing, by its number in the text (CodeMirror draws only the lines in
@@ -666,7 +701,9 @@ test('a write over another track asks first, as the desktop does: cancel, contin
     const [, address] = cliTracks(nsf)[0];
     const text = path.join(cliExport(nsf, path.basename(nsf)), decodedNameOf(nsf));
     const refused = cli(['write', nsf, address.slice(1), text, path.join(work, 'x.nsf'), '--no-overwrite']);
-    if (refused.status === 1) subject = { nsf, address: address.slice(1), text, refused };
+    // Refused for the overwrite alone, not for an address no track has.
+    if (refused.status === 1 && refused.stderr.includes('(--no-overwrite)'))
+      subject = { nsf, address: address.slice(1), text, refused };
     if (subject) break;
   }
   if (!subject) return t.skip('no NSF whose track 00 runs over another');
@@ -733,13 +770,6 @@ test('NSF構築 reads the names of a ZIP that Windows wrote in CP932', async () 
   await loadNsf(nsf);
   const [built] = await downloadOf(() => page.setInputFiles('#build-input', zipPath));
   assert.ok(built.bytes.equals(fs.readFileSync(expected)), 'the NSF built from the ZIP differs');
-});
-
-test('the editor colours a music track by the grammar', async () => {
-  const classes = await page.$$eval('#editor .cm-line span', (spans) => [...new Set(spans.map((s) => s.className))]);
-  for (const c of ['vt-header', 'vt-command', 'vt-operand', 'vt-note', 'vt-comment', 'vt-labeldef', 'vt-labelref']) {
-    assert.ok(classes.includes(c), `no ${c} in ${classes}`);
-  }
 });
 
 test('nothing was fetched but the page itself', () => {

@@ -79,7 +79,7 @@ function updateTitle() {
 }
 
 function setLoaded(loaded) {
-  for (const id of ['save-nsf', 'decode-track', 'decode-moddefs', 'export-all', 'write-track', 'play', 'play-here', 'build-input', 'build-folder-input', 'rom-input']) {
+  for (const id of ['save-nsf', 'decode-track', 'decode-moddefs', 'export-all', 'write-track', 'play', 'play-here', 'prev-song', 'next-song', 'build-input', 'build-folder-input', 'rom-input']) {
     $(id).disabled = !loaded;
   }
   for (const id of ['build-input-label', 'build-folder-label', 'rom-input-label']) {
@@ -333,6 +333,7 @@ const player = createPlayer({
   onLine: (line) => editor.setPlayingLine(line),
   onNow: (text) => ($('now-playing').textContent = text),
   onError: (e) => say(messageOf(e), 'error'),
+  onState: () => showPlaying(),
 });
 
 function muteMask() {
@@ -341,13 +342,15 @@ function muteMask() {
   return mask;
 }
 
-async function play(fromFrame = 0) {
+// From a note: from its frame, the highlight following its channel.
+async function play(from = { frame: 0 }) {
   if (state.selected < 0) return;
   const song = state.selected + 1;
   await player.play(state.core, state.image, song, {
     mask: muteMask(),
     openTrack: () => state.openTrack,
-    fromFrame,
+    fromFrame: from.frame,
+    channel: from.channel,
     game: $('game').value,
   });
 }
@@ -361,7 +364,7 @@ async function playHere() {
   const after = track === state.openTrack ? notes.filter((n) => n.line >= line) : [];
   if (!after.length) throw new Error(`${line}行目から後に鳴る音符がありません`);
   const first = after.reduce((a, b) => (b.line < a.line || (b.line === a.line && b.frame < a.frame) ? b : a));
-  await play(first.frame);
+  await play(first);
 }
 
 // One keystroke from the text to the sound: written (asking as the button does), then heard.
@@ -414,7 +417,31 @@ $('write-address').addEventListener('keydown', (e) => {
   if (e.key === 'Enter') run(writeTrack);
 });
 $('build-run').addEventListener('click', () => run(() => pendingBuild && build(pendingBuild, $('build-list').value)));
-$('play').addEventListener('click', () => run(() => play()));
+// As the player window's button: 再生 while nothing plays, 一時停止 while a song plays.
+function showPlaying() {
+  $('play').textContent = player.playing() && !player.paused() ? '一時停止' : '再生';
+}
+
+async function playOrPause() {
+  if (!player.playing()) await play();
+  else if (player.paused()) await player.resume();
+  else await player.pause();
+}
+
+// The song before or after, as 前の曲/次の曲 step the player window's song: its track is
+// selected, and it plays when a song was playing.
+async function stepSong(step) {
+  const index = state.selected + step;
+  if (index < 0 || index >= state.tracks.length) return;
+  const wasPlaying = player.playing();
+  await selectTrack(index);
+  if (state.selected !== index) return;
+  if (wasPlaying) await play();
+}
+
+$('play').addEventListener('click', () => run(playOrPause));
+$('prev-song').addEventListener('click', () => run(() => stepSong(-1)));
+$('next-song').addEventListener('click', () => run(() => stepSong(1)));
 $('play-here').addEventListener('click', () => run(playHere));
 $('stop').addEventListener('click', () => player.stop());
 for (let i = 0; i < 5; i++) $(`mute-${i}`).addEventListener('change', () => player.mute(muteMask()));

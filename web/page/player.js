@@ -29,7 +29,8 @@ export function noteAt(sorted, frame) {
   return lo > 0 ? sorted[lo - 1] : null;
 }
 
-export function createPlayer({ onLine, onNow, onError }) {
+// onState(): after the player starts, pauses, goes on or stops.
+export function createPlayer({ onLine, onNow, onError, onState = () => {} }) {
   let ctx = null;
   let node = null;
   let session = null; // the song now playing
@@ -55,11 +56,13 @@ export function createPlayer({ onLine, onNow, onError }) {
     if (node) node.port.postMessage('clear');
     onLine(0);
     onNow('');
+    onState();
   }
 
   // mask: the muted voices; openTrack(): the track the editor holds; fromFrame: the driver
-  // call to start at; game: the driver to play as (3-6).
-  async function play(core, image, song, { mask, openTrack, fromFrame = 0, game }) {
+  // call to start at; game: the driver to play as (3-6); channel: the one whose notes the
+  // highlight follows (left out: whichever began last).
+  async function play(core, image, song, { mask, openTrack, fromFrame = 0, game, channel }) {
     stop();
     await ensureContext();
     const p = await core.player(image, song, game);
@@ -70,7 +73,8 @@ export function createPlayer({ onLine, onNow, onError }) {
     } catch {
       // A song without notes to show still plays.
     }
-    const sorted = notesByFrame(notes.notes || []);
+    const followed = (notes.notes || []).filter((n) => channel === undefined || n.channel === channel);
+    const sorted = notesByFrame(followed);
     const loop = notes.loop; // {start, frames} when the core tells where the loop goes round
     await p.mute(mask);
     const marks = []; // {end: samples rendered, frame: the driver frame there}
@@ -145,11 +149,26 @@ export function createPlayer({ onLine, onNow, onError }) {
       node.port.postMessage('count');
     });
     await s.feed();
+    onState();
+  }
+
+  // The sound stops where it is and goes on from there: the context's clock stands still,
+  // so the queue and the highlighted line wait with it.
+  async function pause() {
+    if (session && ctx && ctx.state === 'running') await ctx.suspend();
+    onState();
+  }
+  async function resume() {
+    if (session && ctx && ctx.state === 'suspended') await ctx.resume();
+    onState();
   }
 
   return {
     play,
     stop,
+    pause,
+    resume,
+    paused: () => session !== null && ctx !== null && ctx.state === 'suspended',
     mute(mask) {
       if (session) Promise.resolve(session.p.mute(mask)).catch(onError);
     },
